@@ -1,0 +1,26 @@
+# The Windows program: the portable core plus the thin Win32 and Direct3D layers.
+file(GLOB KEYVISTA_WIN32_SOURCES CONFIGURE_DEPENDS
+  src/app/*_win32.cpp src/config/*_win32.cpp src/layout/*_win32.cpp src/input/*_win32.cpp
+  src/render/*_win32.cpp src/render/*_d3d9.cpp src/ui/*_win32.cpp)
+list(REMOVE_ITEM KEYVISTA_WIN32_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp)
+
+add_library(keyvista_win32 STATIC ${KEYVISTA_WIN32_SOURCES})
+# MinGW names the D3DX import library after its DLL; the DirectX SDK calls it d3dx9.
+if(MSVC)
+  set(KEYVISTA_D3DX d3dx9)
+else()
+  set(KEYVISTA_D3DX d3dx9_43)
+endif()
+target_link_libraries(keyvista_win32 PUBLIC keyvista_core d3d9 ${KEYVISTA_D3DX} comdlg32 gdi32 user32 kernel32)
+target_compile_definitions(keyvista_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+if(MSVC)
+  target_compile_options(keyvista_win32 PRIVATE /W4)
+else()
+  target_compile_options(keyvista_win32 PRIVATE -Wall -Wextra)
+endif()
+
+add_executable(Keyvista WIN32 src/app/main_win32.cpp src/ui/resources.rc)
+target_link_libraries(Keyvista PRIVATE keyvista_win32)
+if(MINGW)
+  target_link_options(Keyvista PRIVATE -municode)
+endif()

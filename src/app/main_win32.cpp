@@ -1,0 +1,122 @@
+// WinMain: brings the program up in a fixed order, runs the message loop until an exit is
+// requested, takes everything down in the reverse order, saves the settings and restarts.
+#include <windows.h>
+
+#include "app/app_state.h"
+#include "app/module_path.h"
+#include "app/startup.h"
+#include "input/hooks.h"
+#include "input/input_state.h"
+#include "layout/startup_layout.h"
+#include "platform/input_lock.h"
+#include "render/render_thread.h"
+#include "render/renderer_d3d9.h"
+#include "ui/main_window.h"
+#include "ui/resource_ids.h"
+#include "ui/window_rules.h"
+
+AppState app;
+
+namespace {
+
+void registerWindowClass() {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_VREDRAW | CS_HREDRAW;
+  windowClass.lpfnWndProc = MainWindow;
+  windowClass.hInstance = app.instance;
+  windowClass.hIcon = LoadIconW(app.instance, MAKEINTRESOURCEW(IDI_KEYVISTA));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));  // the value 5
+  windowClass.lpszClassName = L"KeyvistaClass";
+  RegisterClassExW(&windowClass);
+}
+
+void dispatch(MSG& message) {
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+// Returns the wParam of the last message retrieved.
+WPARAM runMessageLoop() {
+  MSG message{};
+  bool leaving = false;
+  for (;;) {
+    if (app.exitRequested) {
+      removeInputHooks();
+      leaving = true;
+    }
+    if (leaving) {
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) dispatch(message);
+      return message.wParam;
+    }
+    // A quit message is dispatched like any other; only the exit request ends the loop.
+    GetMessageW(&message, nullptr, 0, 0);
+    dispatch(message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) dispatch(message);
+  }
+}
+
+// Starts this executable again. The full path as the application name and a quoted
+// command line keep a path with spaces or non-Latin characters from naming another program.
+void startAgain() {
+  std::wstring path = modulePath();
+  std::wstring commandLine = restartCommandLine(path);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOW;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  app.instance = instance;
+  app.exeDirectory = moduleDirectory();
+  app.store = std::make_unique<ConfigStore>();
+  loadConfigStore(*app.store, app.exeDirectory + L"Keyvista.config");
+
+  LayoutStatus status = selectStartupLayout(*app.store, app.exeDirectory, app.layout);
+  app.startupSettings = captureStartupSettings(*app.store);
+
+  StartupMessage message = startupMessageFor(status);
+  if (message.text) MessageBoxW(app.mainWindow, message.text, message.caption, message.iconFlags);
+  if (message.endsProgram) return 0;
+
+  registerWindowClass();
+  int y = getInt(*app.store, L"y");
+  int x = getInt(*app.store, L"x");
+  OuterSize size = layoutOuterSize(*app.layout);
+  app.mainWindow = CreateWindowExW(0, L"KeyvistaClass", L"Keyvista v0.17b", WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
+                                   x, y, size.width, size.height, nullptr, nullptr, app.instance, nullptr);
+  ShowWindow(app.mainWindow, showCommand);
+  app.aspectRatio = layoutAspectRatio(*app.layout);
+
+  installInputHooks();
+
+  app.renderer = new Renderer();
+  createRenderer(*app.renderer, app.mainWindow, *app.store);
+
+  if (!initInputLock()) return 0;
+  DWORD renderThreadId = 0;
+  HANDLE renderThread = CreateThread(nullptr, 0, renderThreadMain, nullptr, 0, &renderThreadId);
+
+  WPARAM exitCode = runMessageLoop();
+
+  WaitForSingleObject(renderThread, INFINITE);
+  deleteInputLock();
+  app.layout.reset();
+  releaseRenderer(*app.renderer);
+  delete app.renderer;
+  app.renderer = nullptr;
+  saveConfigStore(*app.store);
+  app.store.reset();
+  if (app.restartRequested) startAgain();
+  return static_cast<int>(exitCode);
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+// The full path of the running executable.
+std::wstring modulePath();
+// That path up to and including its last backslash.
+std::wstring moduleDirectory();

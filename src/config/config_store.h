@@ -1,0 +1,43 @@
+// The settings: key/value texts with built-in defaults, read from and written to one file.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+struct ConfigStore {
+  std::wstring path;
+  // Ordinal, case-sensitive order: the order in which the file is written.
+  std::map<std::wstring, std::wstring, std::less<>> entries;
+  // The render thread reads while the main thread writes; every access holds this for
+  // the lookup and the copy only, so a reader sees a whole old or a whole new value.
+  mutable std::mutex guard;
+  // The file was there but could not be read: saving would replace the user's settings
+  // with the defaults, so the save is skipped.
+  bool fileUnreadable = false;
+};
+
+// Defaults first, then the pairs of the file at `path`.
+void loadConfigStore(ConfigStore& store, std::wstring path);
+// Writes every entry to the file, replacing it only once the new text is complete.
+bool saveConfigStore(const ConfigStore& store);
+
+bool contains(const ConfigStore& store, std::wstring_view key);
+int32_t getInt(const ConfigStore& store, std::wstring_view key);   // missing: -1, malformed: 0
+bool getBool(const ConfigStore& store, std::wstring_view key);     // getInt == 1
+std::wstring getString(const ConfigStore& store, std::wstring_view key);
+void setInt(ConfigStore& store, std::wstring_view key, int32_t value);
+void setBool(ConfigStore& store, std::wstring_view key, bool value);
+void setString(ConfigStore& store, std::wstring_view key, std::wstring_view text);
+
+// The settings file's bytes for a set of entries, and the entries read from such bytes
+// (applied over what `entries` already holds).
+std::string formatSettingsFile(const std::map<std::wstring, std::wstring, std::less<>>& entries);
+void readSettingsPairs(std::string_view bytes, std::map<std::wstring, std::wstring, std::less<>>& entries);
+
+// The file holds one byte per character and splits on whitespace; these keep values that
+// do not fit that (characters above U+00FF, tabs and line breaks, the empty value) whole
+// through a save and a load. A value that needs none of this is written as it is.
+std::string encodeSettingsValue(std::wstring_view stored);
+std::wstring decodeSettingsValue(std::string_view token);

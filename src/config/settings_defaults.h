@@ -1,0 +1,11 @@
+#pragma once
+#include <cstddef>
+
+struct SettingDefault {
+  const wchar_t* key;
+  const wchar_t* value;
+};
+
+// Every setting the program reads, with its built-in value, in insertion order.
+extern const SettingDefault settingDefaults[];
+extern const size_t settingDefaultCount;

@@ -1,0 +1,81 @@
+#include "config/text_ops.h"
+
+#include <limits>
+
+std::wstring replaceAll(std::wstring text, std::wstring_view pattern, std::wstring_view replacement) {
+  if (pattern.empty()) return text;
+  // Restarting from the front after every replacement is what the label escapes rely on
+  // ("%%0%0%" loses both "%0%"); the search can resume one pattern length before the
+  // replacement, which finds the same occurrences without rescanning the whole text.
+  size_t from = 0;
+  for (;;) {
+    size_t at = text.find(pattern, from);
+    if (at == std::wstring::npos) return text;
+    text.replace(at, pattern.size(), replacement);
+    from = at >= pattern.size() ? at - pattern.size() + 1 : 0;
+  }
+}
+
+std::wstring escapeSpaces(std::wstring_view text) { return replaceAll(std::wstring(text), L" ", L"%20%"); }
+std::wstring unescapeSpaces(std::wstring_view text) { return replaceAll(std::wstring(text), L"%20%", L" "); }
+
+static bool isDigit(wchar_t ch) { return ch >= L'0' && ch <= L'9'; }
+
+bool isWholeNumber(std::wstring_view text) {
+  if (text.empty()) return false;
+  size_t i = (text[0] == L'+' || text[0] == L'-') ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (!isDigit(text[i])) return false;
+  return true;
+}
+
+int32_t parseIntOrZero(std::wstring_view text) {
+  if (!isWholeNumber(text)) return 0;
+  bool negative = text[0] == L'-';
+  size_t i = (text[0] == L'+' || text[0] == L'-') ? 1 : 0;
+  // Accumulate the magnitude in 64 bits; anything past the 32-bit range is rejected
+  // before it can overflow.
+  const int64_t limit = negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
+  int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    magnitude = magnitude * 10 + (text[i] - L'0');
+    if (magnitude > limit) return 0;
+  }
+  return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::wstring formatInt(int32_t value) {
+  wchar_t digits[12];
+  size_t n = 0;
+  int64_t v = value;
+  bool negative = v < 0;
+  if (negative) v = -v;
+  do {
+    digits[n++] = static_cast<wchar_t>(L'0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  std::wstring out;
+  out.reserve(n + 1);
+  if (negative) out.push_back(L'-');
+  while (n > 0) out.push_back(digits[--n]);
+  return out;
+}
+
+bool endsWith(std::wstring_view text, std::wstring_view suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::wstring widenLatin1(std::string_view bytes) {
+  std::wstring out(bytes.size(), L'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+  return out;
+}
+
+bool nextFileToken(std::string_view bytes, size_t& pos, std::string_view& token) {
+  while (pos < bytes.size() && isFileWhitespace(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  size_t start = pos;
+  while (pos < bytes.size() && !isFileWhitespace(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  token = bytes.substr(start, pos - start);
+  return !token.empty();
+}

@@ -1,0 +1,34 @@
+// Small text operations shared by the settings store, the layout reader and the UI.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Replaces occurrences of a non-empty pattern, searching again from the start after each
+// replacement, so occurrences that a replacement forms out of its neighbours go too.
+std::wstring replaceAll(std::wstring text, std::wstring_view pattern, std::wstring_view replacement);
+
+std::wstring escapeSpaces(std::wstring_view text);    // " "    -> "%20%"
+std::wstring unescapeSpaces(std::wstring_view text);  // "%20%" -> " "
+
+// An optional sign followed by one or more ASCII digits and nothing else.
+bool isWholeNumber(std::wstring_view text);
+
+// The value of a whole number; any other text, and a whole number outside the signed
+// 32-bit range, gives 0.
+int32_t parseIntOrZero(std::wstring_view text);
+
+std::wstring formatInt(int32_t value);
+
+bool endsWith(std::wstring_view text, std::wstring_view suffix);
+
+// One byte per character: the file formats hold the characters U+0000 to U+00FF.
+std::wstring widenLatin1(std::string_view bytes);
+
+// Whitespace as the settings and layout files know it.
+inline bool isFileWhitespace(unsigned ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+// The next whitespace-separated token of a file's bytes, from `pos` on; false at the end.
+bool nextFileToken(std::string_view bytes, size_t& pos, std::string_view& token);

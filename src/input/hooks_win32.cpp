@@ -1,0 +1,69 @@
+#include <windows.h>
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "config/text_ops.h"
+#include "input/hook_events.h"
+#include "input/hooks.h"
+#include "input/input_state.h"
+
+InputState inputState;
+
+static_assert(WM_KEYDOWN == keyDownMessage && WM_KEYUP == keyUpMessage && WM_SYSKEYDOWN == sysKeyDownMessage &&
+                  WM_SYSKEYUP == sysKeyUpMessage,
+              "keyboard message numbers");
+static_assert(WM_MOUSEMOVE == mouseMoveMessage && WM_LBUTTONDOWN == leftButtonDownMessage &&
+                  WM_RBUTTONUP == rightButtonUpMessage && WM_MBUTTONDOWN == middleButtonDownMessage &&
+                  WM_MOUSEWHEEL == mouseWheelMessage && WM_XBUTTONDOWN == extraButtonDownMessage &&
+                  WM_XBUTTONUP == extraButtonUpMessage && WM_MOUSEHWHEEL == mouseHorizontalWheelMessage,
+              "mouse message numbers");
+static_assert(LLKHF_EXTENDED == extendedKeyFlag, "extended-key flag");
+
+namespace {
+
+LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
+  // A negative code must go on untouched; events arrive with HC_ACTION (0).
+  if (nCode >= 0) {
+    const KBDLLHOOKSTRUCT& event = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    std::optional<int32_t> titleCode;
+    bool swallow =
+        keyboardEvent(inputState, *app.store, static_cast<uint32_t>(wParam), event.vkCode, event.flags, titleCode);
+    if (titleCode) SetWindowTextW(app.mainWindow, formatInt(*titleCode).c_str());
+    if (swallow) return 1;
+  }
+  return CallNextHookEx(app.keyboardHook, nCode, wParam, lParam);
+}
+
+LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode >= 0) {
+    const MSLLHOOKSTRUCT& event = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+    if (mouseEvent(inputState, *app.store, static_cast<uint32_t>(wParam), event.pt.x, event.pt.y, event.mouseData,
+                   event.time, wheelClockMs()))
+      return 1;
+  }
+  return CallNextHookEx(app.mouseHook, nCode, wParam, lParam);
+}
+
+}  // namespace
+
+// GetTickCount rather than clock(): it keeps counting modulo 2^32 where clock() may stop
+// at -1 once its 32-bit range is used up, and deadlines are compared across the wrap.
+int32_t wheelClockMs() { return static_cast<int32_t>(GetTickCount()); }
+
+void installInputHooks() {
+  // Global hooks document a module handle; low-level ones load nothing into other
+  // processes, so this program's own handle is the right one.
+  HINSTANCE module = GetModuleHandleW(nullptr);
+  app.keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, module, 0);
+  if (app.store && app.layout && mouseHookWanted(*app.store, *app.layout))
+    app.mouseHook = SetWindowsHookExW(WH_MOUSE_LL, mouseHookProc, module, 0);
+}
+
+void removeInputHooks() {
+  // By handle, not by the settings: the dialog may have changed them since the install.
+  if (app.keyboardHook) UnhookWindowsHookEx(app.keyboardHook);
+  if (app.mouseHook) UnhookWindowsHookEx(app.mouseHook);
+  app.keyboardHook = nullptr;
+  app.mouseHook = nullptr;
+}

@@ -1,0 +1,79 @@
+// What the hooks (main thread) tell the render thread: held codes, wheel activity, mouse
+// speed, the Shift keys and the trap toggle, and whether a frame is wanted.
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "input/input_codes.h"
+
+// Every virtual key and every code above 1024 fits with room to spare, so adding never
+// allocates inside a hook; a code that finds the list full is not shown.
+constexpr uint32_t pressedCodeCapacity = 288;
+
+struct PressedCodes {
+  std::array<int32_t, pressedCodeCapacity> codes{};
+  uint32_t count = 0;  // in order of first press
+};
+
+bool containsCode(const PressedCodes& list, int32_t code);
+
+constexpr uint32_t speedRingCapacity = 5;
+
+// The latest speed samples of one axis, in pixels per millisecond. Both threads push (the
+// hook real samples, the render thread zeros) and the render thread reads, so every slot
+// is an atomic and a push claims its slot with a compare-exchange: no lock on the mouse
+// hook's movement path.
+struct SpeedRing {
+  std::atomic<double> samples[speedRingCapacity] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  std::atomic<uint32_t> heldCount{0};
+  std::atomic<uint32_t> nextIndex{0};  // always below speedRingCapacity
+};
+
+// Overwrites the oldest sample once five are held.
+void push(SpeedRing& ring, double value);
+// 0 when no sample is held.
+double mean(const SpeedRing& ring);
+// Whether a held sample is not zero: the indicator has not yet sunk to rest.
+bool holdsMotion(const SpeedRing& ring);
+
+struct InputState {
+  PressedCodes pressedCodes;  // guarded by the input lock
+  // Millisecond clock readings; written and read under the input lock only.
+  int32_t wheelDeadline[wheelDirectionCount] = {};
+  // Changed under the input lock; frame composition reads them without it.
+  std::atomic<uint32_t> wheelCount[wheelDirectionCount] = {0u, 0u, 0u, 0u};
+  std::atomic<bool> leftShiftDown{false};
+  std::atomic<bool> rightShiftDown{false};
+  std::atomic<bool> trapActive{false};
+  std::atomic<bool> redrawRequested{false};
+  std::atomic<bool> firstFrameDrawn{false};
+  // The mouse hook's own: only the main thread touches them.
+  int32_t lastMouseX = 0;
+  int32_t lastMouseY = 0;
+  uint32_t lastMouseTime = 0;  // 0: no sample yet
+  SpeedRing speedX;
+  SpeedRing speedY;
+};
+
+// The process's one input state, defined with the Windows hooks.
+extern InputState inputState;
+
+void addPressedCode(InputState& state, int32_t code);
+void removePressedCode(InputState& state, int32_t code);
+// A copy taken under the lock; work on it after the lock is gone.
+PressedCodes snapshotPressedCodes(const InputState& state);
+
+// One wheel notch in `direction`: counts it, moves its deadline and lights its code, all
+// under the lock so an expiry running at the same moment cannot undo half of it.
+void recordWheelNotch(InputState& state, int direction, int32_t deadline);
+// Drops wheel codes whose deadline the clock has passed, resets their counters and asks
+// for a frame. The comparison survives the clock wrapping around.
+void expireWheelCodes(InputState& state, int32_t clockMs);
+// Whether a millisecond clock reading lies after a deadline, across a wrap of the clock.
+bool clockIsPast(int32_t clockMs, int32_t deadline);
+
+// Drops keys and the left and right mouse buttons that `keyIsDown` reports up (their
+// release was missed), and the Shift flag of a dropped Shift key. `keyIsDown` is asked
+// under the lock with a virtual-key code (1 and 2 for the mouse buttons).
+void purgeReleasedKeys(InputState& state, bool (*keyIsDown)(int32_t virtualKey));

@@ -1,0 +1,18 @@
+#include "config/text_ops.h"
+#include "layout/keyboard_layout.h"
+#include "platform/files.h"
+
+int32_t probeLayoutVersionText(std::string_view bytes) {
+  size_t pos = 0;
+  // Pairs from the first token on, past the header too, until the name turns up.
+  std::string_view name, value;
+  while (nextFileToken(bytes, pos, name) && nextFileToken(bytes, pos, value))
+    if (name == "KBVersion") return parseIntOrZero(widenLatin1(value));
+  return 0;
+}
+
+int32_t probeLayoutVersion(const std::wstring& path) {
+  std::string bytes;
+  if (readWholeFile(path, bytes) != FileReadResult::Read) return 0;
+  return probeLayoutVersionText(bytes);
+}

@@ -1,0 +1,104 @@
+// Native build: paths are wide strings holding UTF-8-encodable text.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+std::string narrow(const std::wstring& path) {
+  std::string out;
+  for (wchar_t wc : path) {
+    auto c = static_cast<unsigned long>(wc);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::wstring widenUtf8(const char* s) {
+  std::wstring out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p;) {
+    unsigned long c = *p++;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) c &= (0x3F >> extra);
+    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra) c = (c << 6) | (*p++ & 0x3F);
+    out += static_cast<wchar_t>(c);
+  }
+  return out;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+FileReadResult readWholeFile(const std::wstring& path, std::string& bytes) {
+  std::string name = narrow(path);
+  if (isDirectory(name)) return FileReadResult::Unreadable;
+  FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Unreadable;
+  bytes.clear();
+  char buffer[8192];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return failed ? FileReadResult::Unreadable : FileReadResult::Read;
+}
+
+bool fileIsReadable(const std::wstring& path) {
+  std::string name = narrow(path);
+  if (isDirectory(name)) return false;
+  FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+bool replaceFileContents(const std::wstring& path, const std::string& bytes) {
+  std::string name = narrow(path);
+  std::string temporary = name + ".new";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  bool ok = written == bytes.size() && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok && std::rename(temporary.c_str(), name.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+bool visitDirectory(const std::wstring& directory, const EntryVisitor& visit) {
+  DIR* dir = opendir(narrow(directory.empty() ? L"." : directory).c_str());
+  if (!dir) return false;
+  while (dirent* entry = readdir(dir))
+    if (visit(widenUtf8(entry->d_name))) break;
+  closedir(dir);
+  return true;
+}

@@ -1,0 +1,16 @@
+// The lock that guards the list of held input codes between the hooks and the render thread.
+#pragma once
+
+
+// False when the lock cannot be created.
+bool initInputLock();
+void deleteInputLock();
+void lockInput();
+void unlockInput();
+
+struct InputLockGuard {
+  InputLockGuard() { lockInput(); }
+  ~InputLockGuard() { unlockInput(); }
+  InputLockGuard(const InputLockGuard&) = delete;
+  InputLockGuard& operator=(const InputLockGuard&) = delete;
+};

@@ -1,0 +1,10 @@
+#include <mutex>
+
+#include "platform/input_lock.h"
+
+static std::mutex inputMutex;
+
+bool initInputLock() { return true; }
+void deleteInputLock() {}
+void lockInput() { inputMutex.lock(); }
+void unlockInput() { inputMutex.unlock(); }

@@ -1,0 +1,35 @@
+// The narrow drawing interface that frame composition and the mouse indicator draw through.
+// The Direct3D renderer implements it for the window; tests record what is drawn.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Screen-space vertex: pixel position, z and rhw always 1, ARGB colour blended between vertices.
+struct ScreenVertex {
+  float x, y, z, rhw;
+  uint32_t color;
+};
+
+enum class PrimitiveKind { TriangleStrip, TriangleList, LineStrip };
+
+struct LabelRect {
+  int32_t left, top, right, bottom;
+};
+
+// A record of entry points and the target they draw on; no class hierarchy needed.
+struct Canvas {
+  void* target = nullptr;
+  // Clears to the colour (ARGB) and begins the scene.
+  void (*beginFrame)(void* target, uint32_t clearColor) = nullptr;
+  // Draws `primitiveCount` primitives from the start of the list.
+  void (*drawVertices)(void* target, PrimitiveKind kind, const ScreenVertex* vertices, int vertexCount,
+                       int primitiveCount) = nullptr;
+  // One line of text centred in the rectangle, with the small or the large font.
+  void (*drawLabel)(void* target, const std::wstring& text, const LabelRect& rect, bool smallFont,
+                    uint32_t color) = nullptr;
+  // Ends the scene and shows the frame.
+  void (*present)(void* target) = nullptr;
+};
+
+// Room in the renderer's one vertex buffer: the largest shape, the filled disc, uses 48.
+constexpr int maxShapeVertices = 51;

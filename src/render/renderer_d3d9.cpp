@@ -1,0 +1,188 @@
+#include "render/renderer_d3d9.h"
+
+#include <cstring>
+#include <string>
+
+#include "config/config_store.h"
+
+namespace {
+
+constexpr DWORD screenVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;  // 0x44
+constexpr UINT vertexBufferBytes = maxShapeVertices * sizeof(ScreenVertex);  // 1020
+constexpr DWORD labelFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;  // 0x25
+static_assert(sizeof(ScreenVertex) == 20, "ScreenVertex must match the 0x44 vertex format");
+
+struct FontSettings {
+  std::wstring name;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Read once, in the order name, width, size, so both device attempts use the same values.
+FontSettings readFontSettings(const ConfigStore& store, const wchar_t* nameKey, const wchar_t* widthKey,
+                              const wchar_t* sizeKey) {
+  FontSettings font;
+  font.name = getString(store, nameKey);
+  font.width = getInt(store, widthKey);
+  font.height = getInt(store, sizeKey);
+  return font;
+}
+
+template <typename T>
+void releaseAndClear(T*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+void releaseObjects(Renderer& r) {
+  releaseAndClear(r.smallFont);
+  releaseAndClear(r.largeFont);
+  releaseAndClear(r.vertexBuffer);
+  releaseAndClear(r.device);
+  releaseAndClear(r.d3d);
+  r.inScene = false;
+}
+
+ID3DXFont* createFont(IDirect3DDevice9* device, const FontSettings& settings) {
+  ID3DXFont* font = nullptr;
+  HRESULT hr = D3DXCreateFontW(device, settings.height, static_cast<UINT>(settings.width), 1, 1, FALSE,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_DONTCARE,
+                               settings.name.c_str(), &font);
+  return SUCCEEDED(hr) ? font : nullptr;
+}
+
+// A font can be created yet be unable to make glyph textures (Wine on a 9Ex device), and
+// DrawTextW then crashes; making one glyph up front tells the two apart.
+bool fontMakesGlyphs(ID3DXFont* font) {
+  if (!font) return false;
+  HDC dc = font->GetDC();
+  WORD glyph = 0;
+  if (!dc || GetGlyphIndicesW(dc, L"A", 1, &glyph, 0) == GDI_ERROR) return false;
+  return SUCCEEDED(font->PreloadGlyphs(glyph, glyph));
+}
+
+// One attempt on one kind of Direct3D object; leaves null whatever could not be made.
+void buildObjects(Renderer& r, HWND window, bool extended, const FontSettings& large, const FontSettings& small) {
+  r.extended = extended;
+  if (extended) {
+    IDirect3D9Ex* d3dEx = nullptr;
+    if (SUCCEEDED(Direct3DCreate9Ex(D3D_SDK_VERSION, &d3dEx))) r.d3d = d3dEx;
+  } else {
+    r.d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  }
+  if (!r.d3d) return;
+
+  D3DPRESENT_PARAMETERS params;
+  std::memset(&params, 0, sizeof params);
+  params.BackBufferFormat = D3DFMT_UNKNOWN;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  params.hDeviceWindow = window;
+  params.Windowed = TRUE;
+  params.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+  if (FAILED(r.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &params,
+                                 &r.device)))
+    r.device = nullptr;
+  if (!r.device) return;
+
+  r.largeFont = createFont(r.device, large);
+  r.smallFont = createFont(r.device, small);
+  if (FAILED(r.device->CreateVertexBuffer(vertexBufferBytes, 0, screenVertexFvf, D3DPOOL_DEFAULT, &r.vertexBuffer,
+                                          nullptr)))
+    r.vertexBuffer = nullptr;
+}
+
+bool complete(const Renderer& r) {
+  return r.device && r.vertexBuffer && fontMakesGlyphs(r.largeFont) && fontMakesGlyphs(r.smallFont);
+}
+
+D3DPRIMITIVETYPE primitiveType(PrimitiveKind kind) {
+  switch (kind) {
+    case PrimitiveKind::TriangleStrip: return D3DPT_TRIANGLESTRIP;
+    case PrimitiveKind::TriangleList: return D3DPT_TRIANGLELIST;
+    case PrimitiveKind::LineStrip: return D3DPT_LINESTRIP;
+  }
+  return D3DPT_TRIANGLESTRIP;
+}
+
+// Vertices that `count` primitives of the kind read, so a short list never draws stale
+// vertices left in the buffer by an earlier shape.
+int verticesNeeded(PrimitiveKind kind, int count) {
+  switch (kind) {
+    case PrimitiveKind::TriangleStrip: return count + 2;
+    case PrimitiveKind::TriangleList: return count * 3;
+    case PrimitiveKind::LineStrip: return count + 1;
+  }
+  return count;
+}
+
+void canvasBeginFrame(void* target, uint32_t clearColor) {
+  Renderer& r = *static_cast<Renderer*>(target);
+  if (!r.device) return;
+  r.device->Clear(0, nullptr, D3DCLEAR_TARGET, clearColor, 1.0f, 0);
+  r.inScene = SUCCEEDED(r.device->BeginScene());
+}
+
+void canvasDrawVertices(void* target, PrimitiveKind kind, const ScreenVertex* vertices, int vertexCount,
+                        int primitiveCount) {
+  Renderer& r = *static_cast<Renderer*>(target);
+  if (!r.device || !r.vertexBuffer || !vertices || primitiveCount <= 0) return;
+  // The buffer holds maxShapeVertices: a longer list is left out rather than cut short.
+  if (vertexCount > maxShapeVertices || vertexCount < verticesNeeded(kind, primitiveCount)) return;
+  void* data = nullptr;
+  if (FAILED(r.vertexBuffer->Lock(0, 0, &data, 0)) || !data) return;
+  std::memcpy(data, vertices, static_cast<size_t>(vertexCount) * sizeof(ScreenVertex));
+  r.vertexBuffer->Unlock();
+  r.device->SetFVF(screenVertexFvf);
+  r.device->SetStreamSource(0, r.vertexBuffer, 0, sizeof(ScreenVertex));
+  r.device->DrawPrimitive(primitiveType(kind), 0, static_cast<UINT>(primitiveCount));
+}
+
+void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& rect, bool smallFont, uint32_t color) {
+  Renderer& r = *static_cast<Renderer*>(target);
+  ID3DXFont* font = smallFont ? r.smallFont : r.largeFont;
+  if (!font || text.empty()) return;
+  RECT box = {rect.left, rect.top, rect.right, rect.bottom};
+  font->DrawTextW(nullptr, text.c_str(), static_cast<INT>(text.size()), &box, labelFormat, color);
+}
+
+void canvasPresent(void* target) {
+  Renderer& r = *static_cast<Renderer*>(target);
+  if (!r.device) return;
+  if (r.inScene) r.device->EndScene();
+  r.inScene = false;
+  r.device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store) {
+  releaseObjects(renderer);
+  renderer.store = &store;
+  FontSettings large = readFontSettings(store, L"fontName", L"fontWidth", L"fontSize");
+  FontSettings small = readFontSettings(store, L"fontNameSmall", L"fontWidthSmall", L"fontSizeSmall");
+  // Windows refuses a device without a window; Wine would make one that draws on the desktop.
+  if (!IsWindow(window)) return;
+
+  buildObjects(renderer, window, true, large, small);
+  if (complete(renderer)) return;
+  // Anything missing on the 9Ex path (no 9Ex at all, or fonts without glyphs as under
+  // Wine): start again from plain Direct3D 9 with the same parameters.
+  releaseObjects(renderer);
+  buildObjects(renderer, window, false, large, small);
+  // A font that still cannot make a glyph would crash DrawTextW: go without it.
+  if (!fontMakesGlyphs(renderer.largeFont)) releaseAndClear(renderer.largeFont);
+  if (!fontMakesGlyphs(renderer.smallFont)) releaseAndClear(renderer.smallFont);
+}
+
+void releaseRenderer(Renderer& renderer) { releaseObjects(renderer); }
+
+Canvas rendererCanvas(Renderer& renderer) {
+  Canvas canvas;
+  canvas.target = &renderer;
+  canvas.beginFrame = canvasBeginFrame;
+  canvas.drawVertices = canvasDrawVertices;
+  canvas.drawLabel = canvasDrawLabel;
+  canvas.present = canvasPresent;
+  return canvas;
+}

@@ -1,0 +1,91 @@
+#include "ui/main_window.h"
+
+#include "app/app_state.h"
+#include "input/input_state.h"
+#include "ui/resource_ids.h"
+#include "ui/settings_dialog.h"
+#include "ui/window_rules.h"
+
+namespace {
+
+void showPopupMenu(HWND window) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, IDM_SETTINGS, L"Settings");
+  AppendMenuW(menu, MF_STRING, IDM_RESET_SIZE, L"Reset window size");
+  AppendMenuW(menu, MF_STRING, IDM_EXIT, L"Exit");
+  AppendMenuW(menu, MF_STRING, IDM_RESTART, L"Restart");
+  // Without this the menu does not close when the user clicks elsewhere.
+  SetForegroundWindow(window);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TrackPopupMenu(menu, 0, cursor.x, cursor.y, 0, window, nullptr);
+  DestroyMenu(menu);
+}
+
+void keepAspectRatio(WINDOWPOS& position) {
+  if (app.aspectRatio == 0.0f) return;
+  position.cy = heightForWidth(position.cx, app.aspectRatio);
+}
+
+}  // namespace
+
+void saveWindowPosition(HWND window) {
+  if (IsIconic(window)) return;
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  setInt(*app.store, L"x", outer.left);
+  setInt(*app.store, L"y", outer.top);
+}
+
+LRESULT runMenuCommand(int index, HWND window) {
+  switch (index) {
+    case 0:
+      openSettingsDialog(window);
+      break;
+    case 1:
+      app.exitRequested = true;
+      saveWindowPosition(window);
+      break;
+    case 2: {
+      OuterSize size = layoutOuterSize(*app.layout);
+      // The height then passes through the aspect rule like any other resize.
+      SetWindowPos(window, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE);
+      break;
+    }
+    case 3:
+      app.exitRequested = true;
+      app.restartRequested = true;
+      saveWindowPosition(window);
+      break;
+  }
+  return 0;
+}
+
+LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY:
+      app.exitRequested = true;
+      PostQuitMessage(0);
+      return 0;
+    case WM_PAINT:
+      inputState.redrawRequested = true;
+      break;
+    case WM_CLOSE:
+      // The window stays until the process ends; the main loop sees the request.
+      app.exitRequested = true;
+      saveWindowPosition(window);
+      return 0;
+    case WM_WINDOWPOSCHANGING:
+      keepAspectRatio(*reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
+    case WM_COMMAND: {
+      unsigned command = LOWORD(wParam);
+      if (command >= IDM_SETTINGS && command <= IDM_RESTART) runMenuCommand(static_cast<int>(command - IDM_SETTINGS), window);
+      return 0;
+    }
+    case WM_RBUTTONUP:
+      showPopupMenu(window);
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}

@@ -1,0 +1,10 @@
+// Resource and control numbers shared by the resource script and the code.
+#pragma once
+
+#define IDI_KEYVISTA 103
+#define IDD_SETTINGS 9
+
+#define IDM_SETTINGS 5000
+#define IDM_EXIT 5001
+#define IDM_RESET_SIZE 5002
+#define IDM_RESTART 5003

@@ -1,0 +1,228 @@
+// The settings dialog: every change goes into the store at once; closing while a value that
+// only a restart applies has changed ends the program and starts it again.
+#include "ui/settings_dialog.h"
+
+#include <commdlg.h>
+
+#include "app/app_state.h"
+#include "config/colors.h"
+#include "config/text_ops.h"
+#include "ui/layout_catalog.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+struct ColorEntry {
+  const wchar_t* base;
+  const wchar_t* labelPrefix;
+  int buttonId;
+  int labelId;
+};
+
+const ColorEntry colorEntries[] = {
+    {L"back", L"Background color: ", 1010, 1009},
+    {L"loose", L"Loose key color: ", 1013, 1011},
+    {L"pressed", L"Pressed key color: ", 1014, 1012},
+    {L"font", L"Font color: ", 1015, 1016},
+    {L"pressedFont", L"Pressed font color: ", 1017, 1018},
+    {L"mouseSpeed1", L"Mouse speed color 1: ", 1037, 1039},
+    {L"mouseSpeed2", L"Mouse speed color 2: ", 1038, 1040},
+    {L"outline", L"Outline color: ", 1042, 1043},
+    {L"outlinePressed", L"Pressed outline color: ", 1044, 1045},
+};
+
+struct SettingControl {
+  int id;
+  const wchar_t* key;
+};
+
+const SettingControl numberEdits[] = {
+    {1025, L"fontSize"}, {1026, L"fontSizeSmall"}, {1027, L"fontWidth"}, {1028, L"fontWidthSmall"}};
+const SettingControl textEdits[] = {{1030, L"fontName"}, {1031, L"fontNameSmall"}};
+const SettingControl checkBoxes[] = {
+    {1032, L"hookMouse"}, {1033, L"trapKB"}, {1034, L"trapMouse"}, {1041, L"outline"}, {1046, L"outlinePressed"}};
+
+constexpr int categoryListId = 1004;
+constexpr int layoutListId = 1002;
+constexpr int closeButtonId = 8;
+
+LayoutCatalog layoutCatalog;
+
+ConfigStore& store() { return *app.store; }
+
+std::wstring readWindowText(HWND control) {
+  int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int copied = GetWindowTextW(control, &text[0], length + 1);
+  text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+void setColorLabel(HWND dialog, const ColorEntry& entry) {
+  SetDlgItemTextW(dialog, entry.labelId, colorCaption(store(), entry.base, entry.labelPrefix).c_str());
+}
+
+void setCheck(HWND dialog, int id, const wchar_t* key) {
+  SendMessageW(GetDlgItem(dialog, id), BM_SETCHECK, getBool(store(), key) ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void addListItem(HWND list, const std::wstring& text) {
+  SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// The list's exact-match search ignores letter case.
+void selectMatching(HWND list, const std::wstring& text) {
+  LRESULT index = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void fillCategoryList(HWND categoryList, HWND layoutList) {
+  std::wstring currentCategory = app.layout ? app.layout->category : std::wstring();
+  std::wstring keyboardFile = getString(store(), L"keyboardFile");
+  for (const auto& [category, files] : layoutCatalog) {
+    addListItem(categoryList, category);
+    if (category != currentCategory) continue;
+    for (const std::wstring& file : files) addListItem(layoutList, file);
+    selectMatching(layoutList, keyboardFile);
+  }
+  selectMatching(categoryList, currentCategory);
+}
+
+void fillLayoutList(HWND categoryList, HWND layoutList) {
+  std::wstring category = readWindowText(categoryList);
+  SendMessageW(layoutList, CB_RESETCONTENT, 0, 0);
+  for (const std::wstring& file : layoutsOfCategory(layoutCatalog, category)) addListItem(layoutList, file);
+  SendMessageW(layoutList, CB_SETCURSEL, 0, 0);
+}
+
+void storeLayoutChoice(HWND layoutList) {
+  std::wstring chosen = readWindowText(layoutList);
+  if (chosen != app.startupSettings[StartupKeyboardFile]) setString(store(), L"keyboardFile", chosen);
+}
+
+void updateRestartState(HWND dialog) {
+  bool required = restartRequired(app.startupSettings, readWindowText(GetDlgItem(dialog, layoutListId)), store());
+  SetWindowTextW(dialog, required ? L"Keyvista settings (restart required)" : L"Keyvista settings");
+  app.restartRequested = required;
+}
+
+void pickColor(HWND dialog, const ColorEntry& entry) {
+  CHOOSECOLORW chooser{};
+  chooser.lStructSize = sizeof chooser;
+  // Owned by the dialog, not the main window: closing the chooser re-enables its owner,
+  // and a re-enabled main window would let a second settings dialog open over this one.
+  chooser.hwndOwner = dialog;
+  chooser.rgbResult = getColor(store(), entry.base);
+  chooser.lpCustColors = app.customColors;
+  chooser.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorW(&chooser)) return;
+  setColor(store(), entry.base, chooser.rgbResult);
+  setColorLabel(dialog, entry);
+}
+
+BOOL fillSettingsDialog(HWND dialog) {
+  for (COLORREF& custom : app.customColors) custom = RGB(192, 192, 192);
+  for (int i = 0; i < 7; ++i) setColorLabel(dialog, colorEntries[i]);
+  for (const SettingControl& edit : numberEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
+  for (const SettingControl& edit : textEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
+  setCheck(dialog, 1041, L"outline");
+  setColorLabel(dialog, colorEntries[7]);
+  setCheck(dialog, 1046, L"outlinePressed");
+  setColorLabel(dialog, colorEntries[8]);
+  setCheck(dialog, 1032, L"hookMouse");
+  setCheck(dialog, 1033, L"trapKB");
+  setCheck(dialog, 1034, L"trapMouse");
+  rebuildCatalog(layoutCatalog, app.exeDirectory);
+  fillCategoryList(GetDlgItem(dialog, categoryListId), GetDlgItem(dialog, layoutListId));
+  updateRestartState(dialog);
+  return TRUE;
+}
+
+void closeSettingsDialog(HWND dialog) {
+  storeLayoutChoice(GetDlgItem(dialog, layoutListId));
+  EndDialog(dialog, 2);
+  if (app.restartRequested) app.exitRequested = true;
+}
+
+LRESULT handleSettingsCommand(HWND dialog, WPARAM wParam) {
+  int id = LOWORD(wParam);
+  unsigned notification = HIWORD(wParam);
+  if (id == closeButtonId) {
+    closeSettingsDialog(dialog);
+    return 0;
+  }
+  if (id == layoutListId && notification == CBN_SELCHANGE) {
+    updateRestartState(dialog);
+    return 0;
+  }
+  if (id == categoryListId && notification == CBN_SELCHANGE) {
+    fillLayoutList(GetDlgItem(dialog, categoryListId), GetDlgItem(dialog, layoutListId));
+    updateRestartState(dialog);
+    return 0;
+  }
+  if (notification == EN_UPDATE) {
+    for (const SettingControl& edit : numberEdits)
+      if (id == edit.id) {
+        setInt(store(), edit.key, parseIntOrZero(readWindowText(GetDlgItem(dialog, id))));
+        updateRestartState(dialog);
+        return 0;
+      }
+    for (const SettingControl& edit : textEdits)
+      if (id == edit.id) {
+        setString(store(), edit.key, readWindowText(GetDlgItem(dialog, id)));
+        updateRestartState(dialog);
+        return 0;
+      }
+  }
+  if (notification == BN_CLICKED) {
+    for (const SettingControl& box : checkBoxes)
+      if (id == box.id) {
+        bool ticked = SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        setBool(store(), box.key, ticked);
+        updateRestartState(dialog);
+        return 0;
+      }
+  }
+  for (const ColorEntry& entry : colorEntries)
+    if (id == entry.buttonId) {
+      pickColor(dialog, entry);
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE);
+      return 0;
+    }
+  return 0;
+}
+
+// Each colour label shows its numbers in its colour, on dark grey when the colour is light.
+INT_PTR colorLabelBrush(HDC context, HWND control) {
+  int id = GetWindowLongW(control, GWL_ID);
+  for (const ColorEntry& entry : colorEntries) {
+    if (id != entry.labelId) continue;
+    PackedColor color = getColor(store(), entry.base);
+    SetTextColor(context, color);
+    int sum = static_cast<int>((color & 0xFF) + (color >> 8 & 0xFF) + (color >> 16 & 0xFF));
+    SetBkColor(context, sum > 465 ? RGB(100, 100, 100) : GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+  }
+  return 0;
+}
+
+}  // namespace
+
+void openSettingsDialog(HWND owner) {
+  DialogBoxParamW(app.instance, MAKEINTRESOURCEW(IDD_SETTINGS), owner, SettingsDialog, 0);
+}
+
+INT_PTR CALLBACK SettingsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return fillSettingsDialog(dialog);
+    case WM_COMMAND:
+      return handleSettingsCommand(dialog, wParam);
+    case WM_CTLCOLORSTATIC:
+      return colorLabelBrush(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CLOSE:
+      closeSettingsDialog(dialog);
+      return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,45 @@
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+#include "config/config_store.h"
+#include "input/hook_events.h"
+#include "input/input_state.h"
+
+namespace {
+
+struct BenchInput {
+  ConfigStore store;
+  InputState input;
+  BenchInput() {
+    loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+    input.firstFrameDrawn = true;
+    // A few keys already held, as while typing.
+    for (int32_t code : {160, 17, 65}) addPressedCode(input, code);
+  }
+};
+
+// Alternates a key-down and its key-up: each iteration is one event.
+void KeyboardEvent(benchmark::State& state) {
+  BenchInput b;
+  std::optional<int32_t> title;
+  uint32_t message = keyDownMessage;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(keyboardEvent(b.input, b.store, message, 75, 0, title));
+    message = message == keyDownMessage ? keyUpMessage : keyDownMessage;
+  }
+}
+BENCHMARK(KeyboardEvent);
+
+// Mostly events between samples, with a sample every 33 ms of event time.
+void MouseMove(benchmark::State& state) {
+  BenchInput b;
+  uint32_t time = 1;
+  int32_t x = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(mouseEvent(b.input, b.store, mouseMoveMessage, ++x, 0, 0, time += 4, 0));
+  }
+}
+BENCHMARK(MouseMove);
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "config/config_store.h"
+#include "input/input_state.h"
+#include "layout/keyboard_layout.h"
+#include "render/canvas.h"
+#include "render/frame.h"
+
+namespace {
+
+// Six rows of keys with a speed indicator and the mouse codes: about a full keyboard.
+KeyboardLayout fullLayout() {
+  KeyboardLayout layout;
+  layout.hasMouseElements = true;
+  uint16_t code = 1;
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 17; ++column) {
+      KeyDefinition key;
+      key.keyCode = code++;
+      key.x = 5.0f + column * 42, key.y = 5.0f + row * 42, key.width = key.height = 40;
+      key.label = std::wstring(1, static_cast<wchar_t>(L'a' + column));
+      key.shiftedLabel = std::wstring(1, static_cast<wchar_t>(L'A' + column));
+      key.capsInvertsShift = column < 10;
+      layout.keys.push_back(key);
+    }
+  }
+  for (uint16_t mouseCode = 1026; mouseCode <= 1035; ++mouseCode) {
+    KeyDefinition key;
+    key.keyCode = mouseCode;
+    key.x = 730, key.y = 5.0f + (mouseCode - 1026) * 30, key.width = 60, key.height = 28;
+    key.label = L"M";
+    layout.keys.push_back(key);
+  }
+  return layout;  // 112 keys
+}
+
+Canvas emptyCanvas() {
+  Canvas c;
+  c.beginFrame = [](void*, uint32_t) {};
+  c.drawVertices = [](void*, PrimitiveKind, const ScreenVertex* v, int, int) { benchmark::DoNotOptimize(v); };
+  c.drawLabel = [](void*, const std::wstring& text, const LabelRect&, bool, uint32_t) {
+    benchmark::DoNotOptimize(text.data());
+  };
+  c.present = [](void*) {};
+  return c;
+}
+
+void ComposeFrame(benchmark::State& state) {
+  ConfigStore store;
+  loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+  setInt(store, L"outline", 1);
+  setInt(store, L"scrollCounter", 1);
+  KeyboardLayout layout = fullLayout();
+  InputState input;
+  for (int32_t code : {16, 65, 66, MouseLeft, WheelUp}) addPressedCode(input, code);
+  push(input.speedX, 1.5);
+  Canvas canvas = emptyCanvas();
+  for (auto _ : state) composeFrame(canvas, layout, store, input, true);
+  state.counters["keys"] = static_cast<double>(layout.keys.size());
+}
+BENCHMARK(ComposeFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

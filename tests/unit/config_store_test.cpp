@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "config/colors.h"
+#include "config/config_store.h"
+#include "temp_dir.h"
+
+namespace {
+
+const char defaultFile[] =
+    "backB 100\r\nbackG 0\r\nbackR 0\r\ndebug 0\r\nfontB 0\r\nfontG 0\r\nfontName Arial\r\n"
+    "fontNameSmall Arial\r\nfontR 0\r\nfontSize 24\r\nfontSizeSmall 20\r\nfontWidth 0\r\n"
+    "fontWidthSmall 0\r\nhookMouse 1\r\nkeyboardFile us_intl.kb\r\nlooseB 100\r\nlooseG 100\r\n"
+    "looseR 100\r\nmouseSensitivity 100\r\nmouseSpeed1B 100\r\nmouseSpeed1G 100\r\nmouseSpeed1R 100\r\n"
+    "mouseSpeed2B 255\r\nmouseSpeed2G 255\r\nmouseSpeed2R 255\r\noutline 0\r\noutlineB 0\r\n"
+    "outlineG 255\r\noutlinePressed 0\r\noutlinePressedB 0\r\noutlinePressedG 255\r\n"
+    "outlinePressedR 0\r\noutlineR 0\r\npressedB 255\r\npressedFontB 0\r\npressedFontG 0\r\n"
+    "pressedFontR 0\r\npressedG 255\r\npressedR 255\r\nscrollCounter 0\r\nscrollHold 50\r\ntrapKB 0\r\n"
+    "trapMouse 0\r\nx 300\r\ny 300\r\n";
+
+struct LoadedStore {
+  TempDir dir;
+  ConfigStore store;
+  explicit LoadedStore(const char* fileText = nullptr) {
+    if (fileText) dir.write("Keyvista.config", fileText);
+    loadConfigStore(store, dir.wide() + L"Keyvista.config");
+  }
+  std::string saved() {
+    EXPECT_TRUE(saveConfigStore(store));
+    return dir.read("Keyvista.config");
+  }
+};
+
+}  // namespace
+
+TEST(ConfigStore, DefaultsAloneSaveAsTheFortyFiveLines) {
+  for (const char* file : {static_cast<const char*>(nullptr), "", " \r\n\t \n"}) {
+    LoadedStore s(file);
+    EXPECT_EQ(s.store.entries.size(), 45u);
+    EXPECT_EQ(s.saved(), defaultFile);
+  }
+}
+
+TEST(ConfigStore, FilePairsOverlayTheDefaults) {
+  LoadedStore s("x 5 x 7\n\n  trapKB\t1 myKey myValue Debug 1 y");
+  EXPECT_EQ(getInt(s.store, L"x"), 7);          // the later pair wins
+  EXPECT_EQ(getInt(s.store, L"y"), 300);        // a lone trailing key is dropped
+  EXPECT_EQ(getInt(s.store, L"trapKB"), 1);
+  EXPECT_EQ(getInt(s.store, L"debug"), 0);      // keys are case-sensitive
+  EXPECT_EQ(getString(s.store, L"myKey"), L"myValue");
+  std::string saved = s.saved();
+  // Unknown keys survive, in ordinal order: capitals before small letters.
+  EXPECT_EQ(saved.find("Debug 1\r\nbackB 100\r\n"), 0u);
+  EXPECT_NE(saved.find("mouseSpeed2R 255\r\nmyKey myValue\r\noutline 0\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("trapKB 1\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\r\nx 7\r\ny 300\r\n"), std::string::npos);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 47);
+}
+
+TEST(ConfigStore, TypedAccessors) {
+  LoadedStore s("a 01 b 1.0 c +1 d 2 e yes f -1");
+  struct Case { const wchar_t* key; int32_t asInt; bool asBool; };
+  const Case cases[] = {{L"a", 1, true},  {L"b", 0, false}, {L"c", 1, true}, {L"d", 2, false},
+                        {L"e", 0, false}, {L"f", -1, false}, {L"missing", -1, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(getInt(s.store, c.key), c.asInt) << c.key;
+    EXPECT_EQ(getBool(s.store, c.key), c.asBool) << c.key;
+  }
+  EXPECT_EQ(getString(s.store, L"missing"), L"");
+  EXPECT_FALSE(contains(s.store, L"missing"));
+  EXPECT_TRUE(contains(s.store, L"a"));
+}
+
+TEST(ConfigStore, SpacesAreStoredEscaped) {
+  LoadedStore s;
+  setString(s.store, L"fontName", L"Courier New");
+  EXPECT_EQ(s.store.entries.at(L"fontName"), L"Courier%20%New");
+  EXPECT_EQ(getString(s.store, L"fontName"), L"Courier New");
+  EXPECT_EQ(getInt(s.store, L"fontName"), 0);
+  setString(s.store, L"other", L"a%20%b");  // a literal "%20%" does not come back as set
+  EXPECT_EQ(getString(s.store, L"other"), L"a b");
+  setInt(s.store, L"x", -1);
+  setBool(s.store, L"debug", true);
+  EXPECT_NE(s.saved().find("debug 1\r\nfontB 0\r\nfontG 0\r\nfontName Courier%20%New\r\n"), std::string::npos);
+  EXPECT_EQ(getInt(s.store, L"x"), -1);
+}
+
+TEST(ConfigStore, ValuesTheFileCannotHoldAsIsReadBackExactly) {
+  const std::wstring values[] = {
+      L"",                   // empty
+      L"Segoe\u2009UI \u263A", // above U+00FF, with a real space
+      L"tab\there",          // whitespace other than the space
+      L"line\r\nbreak",
+      L"%u263A%",            // text that looks like the escape itself
+      L"%u%",
+      L"caf\u00E9",          // Latin-1 stays one plain byte
+  };
+  LoadedStore s;
+  for (size_t i = 0; i < std::size(values); ++i) setString(s.store, L"v" + std::to_wstring(i), values[i]);
+  setString(s.store, L"zLast", L"after");  // a shifted pair would show here
+  std::string saved = s.saved();
+  EXPECT_NE(saved.find("v0 %u%\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("v6 caf\xE9\r\n"), std::string::npos);
+  ConfigStore reread;
+  loadConfigStore(reread, s.dir.wide() + L"Keyvista.config");
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(getString(reread, L"v" + std::to_wstring(i)), values[i]) << i;
+  EXPECT_EQ(getString(reread, L"zLast"), L"after");
+  EXPECT_EQ(formatSettingsFile(reread.entries), saved);
+}
+
+TEST(ConfigStore, PlainFilesReadAndWriteUnchanged) {
+  // Bytes above 127, percent signs and "%20%" that are not escapes of the save format.
+  std::string file = std::string(defaultFile) + "zz%41%20%\xFF\xA0%u12%u 1\r\n";
+  LoadedStore s(file.c_str());
+  EXPECT_EQ(s.saved(), file);
+}
+
+TEST(ConfigStore, UnreadableFileIsNotOverwrittenAtSave) {
+  TempDir dir;
+  // A directory where the file should be cannot be read; saving must not replace it.
+  std::system(("mkdir '" + dir.path + "Keyvista.config'").c_str());
+  ConfigStore store;
+  loadConfigStore(store, dir.wide() + L"Keyvista.config");
+  EXPECT_EQ(store.entries.size(), 45u);
+  EXPECT_FALSE(saveConfigStore(store));
+}
+
+TEST(ConfigStore, SaveReplacesTheFileWholeOrNotAtAll) {
+  LoadedStore s("x 1");
+  setInt(s.store, L"x", 2);
+  ASSERT_TRUE(saveConfigStore(s.store));
+  EXPECT_EQ(s.dir.read("Keyvista.config").find("x 2\r\n") != std::string::npos, true);
+  // No stray temporary file is left beside it.
+  EXPECT_EQ(s.dir.read("Keyvista.config.new"), "");
+  // When the new text cannot be written, the old file stays as it was.
+  std::system(("mkdir '" + s.dir.path + "Keyvista.config.new'").c_str());
+  setInt(s.store, L"x", 3);
+  EXPECT_FALSE(saveConfigStore(s.store));
+  EXPECT_NE(s.dir.read("Keyvista.config").find("x 2\r\n"), std::string::npos);
+}
+
+TEST(ConfigStore, ReadersSeeWholeValuesWhileTheMainThreadWrites) {
+  LoadedStore s;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done) {
+      std::wstring name = getString(s.store, L"fontName");
+      ASSERT_TRUE(name == L"Arial" || name == L"Courier New Bold Condensed") << std::string(name.begin(), name.end());
+      int32_t red = getInt(s.store, L"backR");
+      ASSERT_TRUE(red == 0 || red == 250);
+    }
+  });
+  for (int i = 0; i < 20000; ++i) {
+    setString(s.store, L"fontName", i % 2 ? L"Arial" : L"Courier New Bold Condensed");
+    setInt(s.store, L"backR", i % 2 ? 0 : 250);
+  }
+  done = true;
+  reader.join();
+}
+
+TEST(Colors, PackedAndCaptioned) {
+  LoadedStore s("looseR 300 looseG abc looseB 7");
+  EXPECT_EQ(getColor(s.store, L"back"), 100u << 16);
+  EXPECT_EQ(colorCaption(s.store, L"back", L"Background color: "), L"Background color: (0,0,100)");
+  EXPECT_EQ(getColor(s.store, L"loose"), 44u | 7u << 16);  // 300 keeps its low 8 bits, abc reads 0
+  EXPECT_EQ(colorCaption(s.store, L"loose", L"L: "), L"L: (300,abc,7)");
+  EXPECT_EQ(getColor(s.store, L"nothing"), 0xFFFFFFu);     // -1 for each missing component
+  EXPECT_EQ(colorCaption(s.store, L"nothing", L"Label: "), L"Label: (,,)");
+  setColor(s.store, L"pressed", 0xAB000000u | 255u << 16 | 128u << 8);
+  EXPECT_EQ(getString(s.store, L"pressedR"), L"0");
+  EXPECT_EQ(getString(s.store, L"pressedG"), L"128");
+  EXPECT_EQ(getString(s.store, L"pressedB"), L"255");
+  EXPECT_EQ(getColor(s.store, L"pressed"), 255u << 16 | 128u << 8);
+  EXPECT_EQ(frameColor(s.store, L"loose"), 0xFF2C0007u);
+}

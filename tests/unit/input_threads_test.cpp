@@ -1,0 +1,92 @@
+// The hooks' writes and the render thread's reads on two real threads; under the
+// ThreadSanitizer build this is where a data race in the shared input state shows.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include "config/config_store.h"
+#include "input/hook_events.h"
+#include "input/input_state.h"
+#include "layout/keyboard_layout.h"
+#include "render/canvas.h"
+#include "render/frame.h"
+#include "render/render_loop.h"
+
+namespace {
+
+Canvas silentCanvas() {
+  Canvas c;
+  c.beginFrame = [](void*, uint32_t) {};
+  c.drawVertices = [](void*, PrimitiveKind, const ScreenVertex*, int, int) {};
+  c.drawLabel = [](void*, const std::wstring&, const LabelRect&, bool, uint32_t) {};
+  c.present = [](void*) {};
+  return c;
+}
+
+bool hasDuplicates(const PressedCodes& list) {
+  for (uint32_t i = 0; i < list.count; ++i)
+    for (uint32_t j = i + 1; j < list.count; ++j)
+      if (list.codes[i] == list.codes[j]) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(InputThreads, HookWritersAndRenderReadersShareTheStateSafely) {
+  ConfigStore store;
+  loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+  setInt(store, L"scrollCounter", 1);
+  KeyboardLayout layout;
+  layout.hasMouseElements = true;
+  for (uint16_t code : {65, 66, 160, 1026, 1028, 1029, 1030}) {
+    KeyDefinition key;
+    key.keyCode = code;
+    key.width = key.height = 40;
+    key.label = L"k";
+    layout.keys.push_back(key);
+  }
+  InputState input;
+  input.firstFrameDrawn = true;
+  std::atomic<int32_t> clock{0};
+  std::atomic<bool> writing{true};
+  constexpr int events = 20000;
+
+  std::thread hooks([&] {
+    std::optional<int32_t> title;
+    for (int i = 0; i < events; ++i) {
+      int32_t now = clock.fetch_add(1) + 1;
+      uint32_t vk = (i % 3 == 0) ? 160 : 65 + i % 2;
+      keyboardEvent(input, store, keyDownMessage, vk, 0, title);
+      mouseEvent(input, store, mouseMoveMessage, i * 3, -i, 0, static_cast<uint32_t>(1 + i * 40), now);
+      mouseEvent(input, store, i % 2 ? leftButtonDownMessage : leftButtonUpMessage, 0, 0, 0, 0, now);
+      mouseEvent(input, store, mouseWheelMessage, 0, 0, (i % 4 ? 120u : 65416u) << 16, 0, now);
+      keyboardEvent(input, store, keyUpMessage, vk, 0, title);
+    }
+    mouseEvent(input, store, leftButtonUpMessage, 0, 0, 0, 0, clock);
+    writing = false;
+  });
+
+  Canvas canvas = silentCanvas();
+  RenderLoopState loop;
+  RenderPlatform platform;
+  platform.context = &canvas;
+  platform.keyIsDown = [](int32_t) { return true; };  // nothing is lost here: the purge keeps all
+  platform.drawFrame = [](void*) {};
+  bool sawDuplicate = false;
+  while (writing) {
+    input.redrawRequested = true;
+    runRenderPass(loop, input, store, layout, clock, platform);
+    composeFrame(canvas, layout, store, input, false);
+    sawDuplicate |= hasDuplicates(snapshotPressedCodes(input));
+    for (int i = 0; i < 10; ++i) runRenderPass(loop, input, store, layout, clock, platform);  // idle passes
+  }
+  hooks.join();
+
+  EXPECT_FALSE(sawDuplicate);
+  expireWheelCodes(input, clock + 1000);
+  EXPECT_EQ(snapshotPressedCodes(input).count, 0u);  // every press was released
+  EXPECT_FALSE(input.leftShiftDown);
+  EXPECT_EQ(input.wheelCount[0] + input.wheelCount[1], 0u);
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "config/config_store.h"
+#include "input/input_state.h"
+#include "layout/keyboard_layout.h"
+#include "recording_canvas.h"
+#include "render/frame.h"
+
+namespace {
+
+KeyDefinition makeKey(uint16_t code, float x, float y, float w, float h, const wchar_t* label,
+                      const wchar_t* shifted = L"", bool caps = false) {
+  KeyDefinition key;
+  key.keyCode = code;
+  key.x = x, key.y = y, key.width = w, key.height = h;
+  key.label = label;
+  key.shiftedLabel = shifted;
+  key.capsInvertsShift = caps;
+  return key;
+}
+
+struct FrameFixture : ::testing::Test {
+  ConfigStore store;
+  KeyboardLayout layout;
+  InputState input;
+  RecordingCanvas recorder;
+
+  FrameFixture() { loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config"); }
+  void compose(bool capsLock = false) {
+    recorder.calls.clear();
+    composeFrame(recorder.canvas(), layout, store, input, capsLock);
+  }
+  std::vector<std::wstring> labels() const {
+    std::vector<std::wstring> texts;
+    for (const DrawCall& call : recorder.ofKind(DrawCall::Label)) texts.push_back(call.text);
+    return texts;
+  }
+};
+
+// Default colours (ARGB) of the settings table.
+constexpr uint32_t background = 0xFF000064, looseFace = 0xFF646464, heldFace = 0xFFFFFFFF, black = 0xFF000000;
+
+}  // namespace
+
+TEST_F(FrameFixture, DrawsEveryKeyInFileOrderBetweenClearAndPresent) {
+  layout.keys = {makeKey(65, 10, 20, 30, 40, L"A"), makeKey(66, 25.9f, 20, 30.5f, 40, L"B")};
+  layout.keys[1].useSmallFont = true;
+  addPressedCode(input, 66);
+  compose();
+
+  const auto& calls = recorder.calls;
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0].kind, DrawCall::Begin);
+  EXPECT_EQ(calls[0].color, background);
+  // Face: a strip of three triangles over the corners, the loose colour.
+  EXPECT_EQ(calls[1].primitive, PrimitiveKind::TriangleStrip);
+  EXPECT_EQ(calls[1].primitiveCount, 3);
+  const float corners[5][2] = {{10, 20}, {40, 20}, {40, 60}, {10, 60}, {10, 20}};
+  ASSERT_EQ(calls[1].vertices.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const ScreenVertex& v = calls[1].vertices[i];
+    EXPECT_EQ(v.x, corners[i][0]);
+    EXPECT_EQ(v.y, corners[i][1]);
+    EXPECT_EQ(v.z, 1.0f);
+    EXPECT_EQ(v.rhw, 1.0f);
+    EXPECT_EQ(v.color, looseFace);
+  }
+  EXPECT_EQ(calls[2].text, L"A");
+  EXPECT_EQ(calls[2].color, black);
+  EXPECT_FALSE(calls[2].smallFont);
+  // The later key is held and drawn over the first, its rectangle truncated.
+  EXPECT_EQ(calls[3].vertices[0].color, heldFace);
+  EXPECT_EQ(calls[4].text, L"B");
+  EXPECT_TRUE(calls[4].smallFont);
+  EXPECT_EQ(calls[4].rect.left, 25);
+  EXPECT_EQ(calls[4].rect.right, 56);  // 56.4
+  EXPECT_EQ(calls[4].rect.bottom, 60);
+  EXPECT_EQ(calls[5].kind, DrawCall::Present);
+}
+
+TEST_F(FrameFixture, ColoursComeFromTheLowEightBitsOfEachSetting) {
+  layout.keys = {makeKey(65, 0, 0, 10, 10, L"A")};
+  setInt(store, L"looseR", 300);
+  setInt(store, L"looseG", -1);
+  setString(store, L"looseB", L"blue");
+  compose();
+  EXPECT_EQ(recorder.ofKind(DrawCall::Vertices)[0].vertices[0].color, 0xFF2CFF00u);
+
+  setInt(store, L"backR", 7);  // read anew every frame
+  compose();
+  EXPECT_EQ(recorder.calls[0].color, 0xFF070064u);
+}
+
+TEST_F(FrameFixture, SpeedIndicatorKeyAndEmptyLabelsDrawNoLabel) {
+  layout.keys = {makeKey(MouseSpeedIndicator, 0, 0, 40, 40, L"ignored"), makeKey(65, 0, 0, 10, 10, L"")};
+  setInt(store, L"outline", 1);
+  compose();
+  const auto shapes = recorder.ofKind(DrawCall::Vertices);
+  ASSERT_EQ(shapes.size(), 4u);  // ring, centre dot, then the face and outline of the second key
+  EXPECT_EQ(shapes[0].vertices.size(), 17u);
+  EXPECT_EQ(shapes[1].vertices.size(), 48u);
+  EXPECT_EQ(shapes[2].primitive, PrimitiveKind::TriangleStrip);
+  EXPECT_EQ(shapes[3].primitive, PrimitiveKind::LineStrip);
+  EXPECT_TRUE(recorder.ofKind(DrawCall::Label).empty());
+}
+
+TEST_F(FrameFixture, OutlinesFollowTheirOwnSwitchPerState) {
+  layout.keys = {makeKey(65, 1, 2, 3, 4, L"A"), makeKey(66, 1, 2, 3, 4, L"B")};
+  addPressedCode(input, 66);
+  setInt(store, L"outline", 1);
+  compose();
+  auto shapes = recorder.ofKind(DrawCall::Vertices);
+  ASSERT_EQ(shapes.size(), 3u);  // the held key loses its outline
+  EXPECT_EQ(shapes[1].primitive, PrimitiveKind::LineStrip);
+  EXPECT_EQ(shapes[1].primitiveCount, 4);
+  EXPECT_EQ(shapes[1].vertices[1].y, 6.0f);  // (left, top), (left, bottom), ...
+  EXPECT_EQ(shapes[1].vertices[0].color, 0xFF00FF00u);
+
+  setInt(store, L"outline", 0);
+  setInt(store, L"outlinePressed", 1);
+  setInt(store, L"outlinePressedR", 9);
+  compose();
+  shapes = recorder.ofKind(DrawCall::Vertices);
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_EQ(shapes[2].primitive, PrimitiveKind::LineStrip);
+  EXPECT_EQ(shapes[2].vertices[0].color, 0xFF09FF00u);
+}
+
+TEST(ShiftedLabel, ShiftTurnedAroundByCapsLockForCapsKeys) {
+  struct Case { bool capsKey, shift, capsLock, shifted; };
+  const Case cases[] = {
+      {false, false, false, false}, {false, true, false, true}, {false, false, true, false},
+      {false, true, true, true},    {true, false, false, false}, {true, true, false, true},
+      {true, false, true, true},    {true, true, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(useShiftedLabel(c.capsKey, c.shift, c.capsLock), c.shifted) << c.capsKey << c.shift << c.capsLock;
+}
+
+TEST_F(FrameFixture, LabelsFollowShiftFlagsAndCapsLock) {
+  layout.keys = {makeKey(65, 0, 0, 10, 10, L"a", L"A", true), makeKey(49, 0, 0, 10, 10, L"1", L"!")};
+  compose(true);
+  EXPECT_EQ(labels(), (std::vector<std::wstring>{L"A", L"1"}));
+  input.rightShiftDown = true;
+  compose(true);
+  EXPECT_EQ(labels(), (std::vector<std::wstring>{L"a", L"!"}));
+}
+
+TEST_F(FrameFixture, HeldWheelKeysShowTheirCountWhenAsked) {
+  layout.keys = {makeKey(WheelUp, 0, 0, 10, 10, L"up"), makeKey(WheelDown, 0, 0, 10, 10, L"down")};
+  for (int i = 0; i < 3; ++i) recordWheelNotch(input, wheelDirection(WheelUp), 100);
+  setInt(store, L"pressedFontG", 200);
+  compose();
+  EXPECT_EQ(labels(), (std::vector<std::wstring>{L"up", L"down"}));  // "scrollCounter" off
+
+  setInt(store, L"scrollCounter", 1);
+  compose();
+  EXPECT_EQ(labels(), (std::vector<std::wstring>{L"3", L"down"}));  // the loose key keeps its label
+  EXPECT_EQ(recorder.ofKind(DrawCall::Label)[0].color, 0xFF00C800u);
+
+  input.wheelCount[0] = 4294967295u;
+  compose();
+  EXPECT_EQ(labels()[0], L"4294967295");
+
+  expireWheelCodes(input, 101);
+  compose();
+  EXPECT_EQ(labels(), (std::vector<std::wstring>{L"up", L"down"}));
+}
