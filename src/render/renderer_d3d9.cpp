@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config_store.h"
+#include "render/font_settings.h"
 
 namespace {
 
@@ -11,22 +12,6 @@ constexpr DWORD screenVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;  // 0x44
 constexpr UINT vertexBufferBytes = maxShapeVertices * sizeof(ScreenVertex);  // 1020
 constexpr DWORD labelFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;  // 0x25
 static_assert(sizeof(ScreenVertex) == 20, "ScreenVertex must match the 0x44 vertex format");
-
-struct FontSettings {
-  std::wstring name;
-  int32_t width = 0;
-  int32_t height = 0;
-};
-
-// Read once, in the order name, width, size, so both device attempts use the same values.
-FontSettings readFontSettings(const ConfigStore& store, const wchar_t* nameKey, const wchar_t* widthKey,
-                              const wchar_t* sizeKey) {
-  FontSettings font;
-  font.name = getString(store, nameKey);
-  font.width = getInt(store, widthKey);
-  font.height = getInt(store, sizeKey);
-  return font;
-}
 
 template <typename T>
 void releaseAndClear(T*& object) {
@@ -159,8 +144,9 @@ void canvasPresent(void* target) {
 void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store) {
   releaseObjects(renderer);
   renderer.store = &store;
-  FontSettings large = readFontSettings(store, L"fontName", L"fontWidth", L"fontSize");
-  FontSettings small = readFontSettings(store, L"fontNameSmall", L"fontWidthSmall", L"fontSizeSmall");
+  // Read once, so both device attempts use the same values.
+  FontSettings large = readLargeFontSettings(store);
+  FontSettings small = readSmallFontSettings(store);
   // Windows refuses a device without a window; Wine would make one that draws on the desktop.
   if (!IsWindow(window)) return;
 

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "config/colors.h"
 #include "config/text_ops.h"
+#include "render/font_settings.h"
 #include "ui/layout_catalog.h"
 #include "ui/resource_ids.h"
 
@@ -163,13 +164,15 @@ LRESULT handleSettingsCommand(HWND dialog, WPARAM wParam) {
   if (notification == EN_UPDATE) {
     for (const SettingControl& edit : numberEdits)
       if (id == edit.id) {
-        setInt(store(), edit.key, parseIntOrZero(readWindowText(GetDlgItem(dialog, id))));
+        // Only font sizes and widths are typed here; a value the fonts cannot take is
+        // stored at its limit, so the restart it asks for cannot end in a crash.
+        setInt(store(), edit.key, clampFontMagnitude(parseIntOrZero(readWindowText(GetDlgItem(dialog, id)))));
         updateRestartState(dialog);
         return 0;
       }
     for (const SettingControl& edit : textEdits)
       if (id == edit.id) {
-        setString(store(), edit.key, readWindowText(GetDlgItem(dialog, id)));
+        setString(store(), edit.key, clampFontFaceName(readWindowText(GetDlgItem(dialog, id))));
         updateRestartState(dialog);
         return 0;
       }
