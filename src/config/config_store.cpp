@@ -33,6 +33,14 @@ long codeUnitEscapeAt(const Text& text, size_t at) {
   return unit;
 }
 
+// Whether "u" and four hex digits follow the "%" at `at`.
+bool startsCodeUnitDigits(std::wstring_view text, size_t at) {
+  if (text.size() - at < 6 || text[at + 1] != L'u') return false;
+  for (size_t k = 2; k < 6; ++k)
+    if (hexValue(static_cast<unsigned>(text[at + k])) < 0) return false;
+  return true;
+}
+
 void appendCodeUnitEscape(std::string& out, unsigned unit) {
   static const char hex[] = "0123456789ABCDEF";
   out += "%u";
@@ -57,8 +65,10 @@ std::string encodeSettingsValue(std::wstring_view stored) {
   out.reserve(stored.size());
   for (size_t i = 0; i < stored.size(); ++i) {
     unsigned ch = static_cast<unsigned>(stored[i]);
-    // A literal "%" that would read back as the start of an escape is escaped itself.
-    bool looksLikeEscape = ch == '%' && (codeUnitEscapeAt(stored, i) >= 0 || stored == L"%u%");
+    // A literal "%" that could read back as the start of an escape is escaped itself. The
+    // closing "%" is not looked at: the next character's own escape can supply it, and
+    // that "%" appears only in the written text.
+    bool looksLikeEscape = ch == '%' && (startsCodeUnitDigits(stored, i) || stored == L"%u%");
     if (ch > 0xFF || isFileWhitespace(ch) || looksLikeEscape)
       appendCodeUnitEscape(out, ch & 0xFFFF);
     else

@@ -3,16 +3,33 @@
 #include <limits>
 
 std::wstring replaceAll(std::wstring text, std::wstring_view pattern, std::wstring_view replacement) {
-  if (pattern.empty()) return text;
-  // Restarting from the front after every replacement is what the label escapes rely on
-  // ("%%0%0%" loses both "%0%"); the search can resume one pattern length before the
-  // replacement, which finds the same occurrences without rescanning the whole text.
-  size_t from = 0;
+  if (pattern.empty() || text.find(pattern) == std::wstring::npos) return text;
+  // One pass into a new buffer. `out` never holds an occurrence, so the first one to form
+  // as characters are appended is the leftmost one of the whole text: the one a search
+  // from the start would find. A replacement goes back in front of the unread text and is
+  // appended character by character too, so what it forms with its neighbours (the inner
+  // "%0%" of "%%0%0%") is found just as a new search from the start would find it.
+  std::wstring out;
+  out.reserve(text.size());
+  std::wstring pending;  // replacement characters still to append, the next one last
+  size_t next = 0;
+  const wchar_t last = pattern.back();
   for (;;) {
-    size_t at = text.find(pattern, from);
-    if (at == std::wstring::npos) return text;
-    text.replace(at, pattern.size(), replacement);
-    from = at >= pattern.size() ? at - pattern.size() + 1 : 0;
+    wchar_t ch;
+    if (!pending.empty()) {
+      ch = pending.back();
+      pending.pop_back();
+    } else if (next < text.size()) {
+      ch = text[next++];
+    } else {
+      return out;
+    }
+    out.push_back(ch);
+    if (ch == last && out.size() >= pattern.size() &&
+        out.compare(out.size() - pattern.size(), pattern.size(), pattern) == 0) {
+      out.resize(out.size() - pattern.size());
+      pending.append(replacement.rbegin(), replacement.rend());
+    }
   }
 }
 

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-// Replaces occurrences of a non-empty pattern, searching again from the start after each
-// replacement, so occurrences that a replacement forms out of its neighbours go too.
+// Replaces occurrences of a non-empty pattern, as if searching again from the start after
+// each replacement, so occurrences that a replacement forms out of its neighbours go too.
+// Linear in the text for a fixed pattern. The replacement must not contain the pattern
+// (the replacing would never end).
 std::wstring replaceAll(std::wstring text, std::wstring_view pattern, std::wstring_view replacement);
 
 std::wstring escapeSpaces(std::wstring_view text);    // " "    -> "%20%"

@@ -110,6 +110,33 @@ TEST(ConfigStore, ValuesTheFileCannotHoldAsIsReadBackExactly) {
   EXPECT_EQ(formatSettingsFile(reread.entries), saved);
 }
 
+TEST(ConfigStore, PercentUAndFourHexDigitsBeforeAnEscapedCharacterReadBackExactly) {
+  // The next character's escape supplies a closing "%" that only the written text has:
+  // "%u0041" followed by an escaped character used to read back as "A", "u0100" and "%".
+  const std::wstring values[] = {
+      L"%u0041\u0100",      L"%u0041 ",        L"%u0041\t",      L"%uabcd\u263A", L"%uFFFF%u0041\u0100",
+      L"%20%uDAA8\u2625",   L"%u0041",         L"%u004",          L"%u004\u0100",  L"%%u0041\u0100",
+      L"%u%",                L"%u%\u0100",      L"u0041\u0100",    L"%U0041\u0100", L"%u00G1\u0100",
+  };
+  for (const std::wstring& value : values) {
+    std::string token = encodeSettingsValue(value);
+    EXPECT_EQ(token.find_first_of(" \t\r\n\v\f"), std::string::npos);
+    EXPECT_EQ(decodeSettingsValue(token), value) << token;
+  }
+  EXPECT_EQ(encodeSettingsValue(L"%u0041\u0100"), "%u0025%u0041%u0100%");
+  // Percent signs that cannot start an escape are still written as they are.
+  EXPECT_EQ(encodeSettingsValue(L"%u004\u0100"), "%u004%u0100%");
+  EXPECT_EQ(encodeSettingsValue(L"%41%20%"), "%41%20%");
+
+  // Through the store as the dialog writes it: a space, "uDAA8", then U+2625.
+  LoadedStore s;
+  setString(s.store, L"fontName", L" uDAA8\u2625");
+  s.saved();
+  ConfigStore reread;
+  loadConfigStore(reread, s.dir.wide() + L"Keyvista.config");
+  EXPECT_EQ(getString(reread, L"fontName"), L" uDAA8\u2625");
+}
+
 TEST(ConfigStore, PlainFilesReadAndWriteUnchanged) {
   // Bytes above 127, percent signs and "%20%" that are not escapes of the save format.
   std::string file = std::string(defaultFile) + "zz%41%20%\xFF\xA0%u12%u 1\r\n";

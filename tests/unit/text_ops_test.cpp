@@ -36,6 +36,37 @@ TEST(TextOps, ReplaceAllRescansFromTheStart) {
   EXPECT_EQ(replaceAll(L"aaaa", L"aa", L"b"), L"bb");
 }
 
+TEST(TextOps, ReplaceAllFindsWhatASearchFromTheStartWouldFind) {
+  struct Case { const wchar_t* text; const wchar_t* pattern; const wchar_t* replacement; const wchar_t* result; };
+  const Case cases[] = {
+      {L"%%%0%0%0%", L"%0%", L"", L""},            // nested removals, three deep
+      {L"%%0%%0%0%0%", L"%0%", L"", L"0%"},
+      {L"a%0%b%0%c", L"%0%", L"", L"abc"},
+      {L"aab", L"ab", L"b", L"b"},                 // the replacement completes an earlier occurrence
+      {L"aab", L"ab", L"bX", L"bXX"},              // ... with characters of the replacement itself
+      {L"abab", L"ab", L"", L""},
+      {L"aXbb", L"ab", L"", L"aXbb"},
+      {L"   ", L" ", L"%20%", L"%20%%20%%20%"},
+      {L"%20%%20%", L"%20%", L" ", L"  "},
+      {L"", L"x", L"y", L""},
+      {L"x", L"x", L"", L""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(replaceAll(c.text, c.pattern, c.replacement), c.result) << c.text;
+}
+
+TEST(TextOps, ReplaceAllIsLinearOnAMegabyteOfRemovals) {
+  // The in-place version moved the whole tail at each of these 350 k occurrences (13 s).
+  std::wstring text;
+  for (int i = 0; i < 350000; ++i) text += L"%0%";
+  EXPECT_EQ(replaceAll(text, L"%0%", L""), L"");
+  // Every removal but the first is formed by the one before it.
+  std::wstring nested(350000, L'%');
+  for (int i = 0; i < 350000; ++i) nested += L"0%";
+  EXPECT_TRUE(replaceAll(nested, L"%0%", L"").empty());
+  std::wstring spaces(1000000, L' ');
+  EXPECT_EQ(replaceAll(spaces, L" ", L"%20%").size(), 4000000u);
+}
+
 TEST(TextOps, EndsWithIsExact) {
   EXPECT_TRUE(endsWith(L"us_intl.kb", L".kb"));
   EXPECT_FALSE(endsWith(L"US.KB", L".kb"));
