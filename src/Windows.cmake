@@ -5,13 +5,9 @@ file(GLOB KEYVISTA_WIN32_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM KEYVISTA_WIN32_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp)
 
 add_library(keyvista_win32 STATIC ${KEYVISTA_WIN32_SOURCES})
-# MinGW names the D3DX import library after its DLL; the DirectX SDK calls it d3dx9.
-if(MSVC)
-  set(KEYVISTA_D3DX d3dx9)
-else()
-  set(KEYVISTA_D3DX d3dx9_43)
-endif()
-target_link_libraries(keyvista_win32 PUBLIC keyvista_core d3d9 ${KEYVISTA_D3DX} comdlg32 gdi32 user32 kernel32)
+# Direct3D 9 and D3DX are loaded at run time from the system folder (render/system_dlls.h):
+# Windows has no d3dx9_43.dll of its own, so the exe imports neither.
+target_link_libraries(keyvista_win32 PUBLIC keyvista_core comdlg32 gdi32 user32 kernel32)
 target_compile_definitions(keyvista_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 if(MSVC)
   target_compile_options(keyvista_win32 PRIVATE /W4)

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/app_state.h"
+#include "app/dll_search.h"
 #include "app/module_path.h"
 #include "app/startup.h"
 #include "input/hooks.h"
@@ -77,6 +78,7 @@ void startAgain() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  restrictDllSearchToSystemFolder();
   app.instance = instance;
   app.exeDirectory = moduleDirectory();
   app.store = std::make_unique<ConfigStore>();

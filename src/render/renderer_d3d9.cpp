@@ -5,6 +5,7 @@
 
 #include "config/config_store.h"
 #include "render/font_settings.h"
+#include "render/system_dlls.h"
 
 namespace {
 
@@ -29,8 +30,10 @@ void releaseObjects(Renderer& r) {
 }
 
 ID3DXFont* createFont(IDirect3DDevice9* device, const FontSettings& settings) {
+  D3DXCreateFontWFunction createFontW = systemDlls().d3dxCreateFontW;
+  if (!createFontW) return nullptr;  // no DirectX runtime installed
   ID3DXFont* font = nullptr;
-  HRESULT hr = D3DXCreateFontW(device, settings.height, static_cast<UINT>(settings.width), 1, 1, FALSE,
+  HRESULT hr = createFontW(device, settings.height, static_cast<UINT>(settings.width), 1, 1, FALSE,
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_DONTCARE,
                                settings.name.c_str(), &font);
   return SUCCEEDED(hr) ? font : nullptr;
@@ -49,11 +52,12 @@ bool fontMakesGlyphs(ID3DXFont* font) {
 // One attempt on one kind of Direct3D object; leaves null whatever could not be made.
 void buildObjects(Renderer& r, HWND window, bool extended, const FontSettings& large, const FontSettings& small) {
   r.extended = extended;
+  const SystemDlls& dlls = systemDlls();
   if (extended) {
     IDirect3D9Ex* d3dEx = nullptr;
-    if (SUCCEEDED(Direct3DCreate9Ex(D3D_SDK_VERSION, &d3dEx))) r.d3d = d3dEx;
-  } else {
-    r.d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (dlls.direct3DCreate9Ex && SUCCEEDED(dlls.direct3DCreate9Ex(D3D_SDK_VERSION, &d3dEx))) r.d3d = d3dEx;
+  } else if (dlls.direct3DCreate9) {
+    r.d3d = dlls.direct3DCreate9(D3D_SDK_VERSION);
   }
   if (!r.d3d) return;
 

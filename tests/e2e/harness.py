@@ -209,10 +209,11 @@ def icon_kind(image, rect):
 class Program:
     """A program started under Wine. popen is the subprocess.Popen of `wine <exe>`."""
 
-    def __init__(self, session, exe, args, cwd, log_path):
+    def __init__(self, session, exe, args, cwd, log_path, extra_env=None):
         self.session, self.exe, self.args, self.log_path = session, exe, list(args), log_path
         self._log = open(log_path, "wb")
-        self.popen = subprocess.Popen(["wine", exe] + [str(a) for a in args], cwd=cwd, env=session.env,
+        env = session.env_with(extra_env)
+        self.popen = subprocess.Popen(["wine", exe] + [str(a) for a in args], cwd=cwd, env=env,
                                       stdin=subprocess.DEVNULL, stdout=self._log, stderr=subprocess.STDOUT,
                                       start_new_session=True)
         self.started = time.monotonic()
@@ -308,9 +309,10 @@ class InstallDir:
             raise HarnessError("%s not built (looked in %s)" % (name, build_dir()))
         shutil.copyfile(source, self.file(name))
 
-    def start(self, exe="Keyvista.exe", args=()):
-        """Starts <dir>/<exe> from another working folder; returns a Program."""
-        return self.session.launch(self.file(exe), args)
+    def start(self, exe="Keyvista.exe", args=(), extra_env=None):
+        """Starts <dir>/<exe> from another working folder; returns a Program. extra_env
+        (dict) is added to the session's environment for this program only."""
+        return self.session.launch(self.file(exe), args, extra_env)
 
     def processes(self):
         """Running Windows processes whose executable lies in this folder."""
@@ -342,11 +344,11 @@ class WineSession:
 
     # -- start and stop
 
-    def launch(self, exe, args=()):
+    def launch(self, exe, args=(), extra_env=None):
         """Starts `wine exe args` with cwd in a scratch folder; returns a Program."""
         cwd = tempfile.mkdtemp(prefix="cwd-", dir=self.tmp)
         log = os.path.join(self.artifacts, "%s-%d.out" % (os.path.basename(exe), len(self._programs) + 1))
-        program = Program(self, exe, args, cwd, log)
+        program = Program(self, exe, args, cwd, log, extra_env)
         self._programs.append(program)
         return program
 
@@ -422,6 +424,16 @@ class WineSession:
                 proc.kill()
             proc.wait()
         raise HarnessError("no free X display between :90 and :199")
+
+    def env_with(self, extra_env=None):
+        """The session's environment plus extra_env (dict). WINEDLLOVERRIDES is joined to the
+        session's own overrides (";"), so a test can disable a DLL without losing them."""
+        env = dict(self.env)
+        for name, value in (extra_env or {}).items():
+            if name == "WINEDLLOVERRIDES" and env.get(name):
+                value = env[name] + ";" + value
+            env[name] = str(value)
+        return env
 
     def _wine_env(self):
         env = {k: v for k, v in os.environ.items()
