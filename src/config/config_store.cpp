@@ -1,5 +1,7 @@
 #include "config/config_store.h"
 
+#include <new>
+
 #include "config/settings_defaults.h"
 #include "config/text_ops.h"
 #include "platform/files.h"
@@ -118,11 +120,20 @@ void loadConfigStore(ConfigStore& store, std::wstring path) {
   store.entries.clear();
   store.fileUnreadable = false;
   insertDefaults(store.entries);
-  std::string bytes;
-  FileReadResult result = readWholeFile(store.path, bytes);
-  if (result == FileReadResult::Unreadable) store.fileUnreadable = true;
-  if (result != FileReadResult::Read) return;
-  readSettingsPairs(bytes, store.entries);
+  try {
+    std::string bytes;
+    FileReadResult result = readFileUpTo(store.path, maxSettingsFileBytes + 1, bytes);
+    // A file this large is no settings file of ours; it is left as it is, like one that
+    // cannot be read, rather than replaced by the defaults at the next save.
+    if (result == FileReadResult::Read && bytes.size() > maxSettingsFileBytes) result = FileReadResult::Unreadable;
+    if (result == FileReadResult::Unreadable) store.fileUnreadable = true;
+    if (result != FileReadResult::Read) return;
+    readSettingsPairs(bytes, store.entries);
+  } catch (const std::bad_alloc&) {
+    store.entries.clear();
+    insertDefaults(store.entries);
+    store.fileUnreadable = true;
+  }
 }
 
 bool saveConfigStore(const ConfigStore& store) {

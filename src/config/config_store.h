@@ -18,7 +18,12 @@ struct ConfigStore {
   bool fileUnreadable = false;
 };
 
-// Defaults first, then the pairs of the file at `path`.
+// The settings file holds about 45 short lines; a file larger than this is not read.
+constexpr size_t maxSettingsFileBytes = 1024 * 1024;
+
+// Defaults first, then the pairs of the file at `path`. A file that cannot be read, is
+// larger than maxSettingsFileBytes, or runs the process out of memory leaves the defaults
+// and marks the file unreadable, so that the save does not replace it.
 void loadConfigStore(ConfigStore& store, std::wstring path);
 // Writes every entry to the file, replacing it only once the new text is complete.
 bool saveConfigStore(const ConfigStore& store);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "config/text_ops.h"
 #include "layout/keyboard_layout.h"
@@ -121,6 +122,7 @@ std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool wit
   }
   if (!withKeys) return layout;
 
+  if (layout->nKeysDefined > maxLayoutKeys) return nullptr;
   if (layout->nKeysDefined > 0) layout->keys.reserve(static_cast<size_t>(std::min(layout->nKeysDefined, 4096)));
   std::wstring tag;
   while (static_cast<int32_t>(layout->keys.size()) < layout->nKeysDefined) {
@@ -136,7 +138,25 @@ std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool wit
 }
 
 std::unique_ptr<KeyboardLayout> parseLayoutFile(const std::wstring& path, bool withKeys) {
-  std::string bytes;
-  if (readWholeFile(path, bytes) != FileReadResult::Read) return nullptr;
-  return parseLayoutText(bytes, withKeys);
+  try {
+    std::string bytes;
+    if (!withKeys) {
+      if (readFileUpTo(path, layoutHeadBytes + 1, bytes) != FileReadResult::Read) return nullptr;
+      return parseLayoutText(wholeTokensWithin(bytes, layoutHeadBytes), false);
+    }
+    if (readFileUpTo(path, maxLayoutFileBytes + 1, bytes) != FileReadResult::Read) return nullptr;
+    if (bytes.size() > maxLayoutFileBytes) return nullptr;
+    return parseLayoutText(bytes, true);
+  } catch (const std::bad_alloc&) {
+    // Out of memory while reading this file: it is reported as a file that does not parse.
+    return nullptr;
+  }
+}
+
+std::string_view wholeTokensWithin(std::string_view bytes, size_t limit) {
+  if (bytes.size() <= limit) return bytes;
+  size_t end = limit;
+  if (!isFileWhitespace(static_cast<unsigned char>(bytes[limit])))
+    while (end > 0 && !isFileWhitespace(static_cast<unsigned char>(bytes[end - 1]))) --end;
+  return bytes.substr(0, end);
 }

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "config/text_ops.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
@@ -12,7 +14,13 @@ int32_t probeLayoutVersionText(std::string_view bytes) {
 }
 
 int32_t probeLayoutVersion(const std::wstring& path) {
-  std::string bytes;
-  if (readWholeFile(path, bytes) != FileReadResult::Read) return 0;
-  return probeLayoutVersionText(bytes);
+  // The version stands in the header: the first layoutHeadBytes bytes are enough, and a
+  // file of any size costs no more memory than that.
+  try {
+    std::string bytes;
+    if (readFileUpTo(path, layoutHeadBytes + 1, bytes) != FileReadResult::Read) return 0;
+    return probeLayoutVersionText(wholeTokensWithin(bytes, layoutHeadBytes));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }

@@ -8,6 +8,11 @@ enum class FileReadResult { Read, Missing, Unreadable };
 // Reads the whole file as bytes.
 FileReadResult readWholeFile(const std::wstring& path, std::string& bytes);
 
+// Reads at most the first `maxBytes` bytes of the file, however long it is, so a huge file
+// never costs more memory than that: a caller that gets `maxBytes` bytes knows no more of
+// the file than that it may go on. An allocation that fails throws std::bad_alloc.
+FileReadResult readFileUpTo(const std::wstring& path, size_t maxBytes, std::string& bytes);
+
 // Whether the file can be opened for reading (a directory cannot).
 bool fileIsReadable(const std::wstring& path);
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -63,6 +64,29 @@ FileReadResult readWholeFile(const std::wstring& path, std::string& bytes) {
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
   bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return failed ? FileReadResult::Unreadable : FileReadResult::Read;
+}
+
+FileReadResult readFileUpTo(const std::wstring& path, size_t maxBytes, std::string& bytes) {
+  std::string name = narrow(path);
+  if (isDirectory(name)) return FileReadResult::Unreadable;
+  FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Unreadable;
+  bytes.clear();
+  char buffer[8192];
+  bool failed = false;
+  try {
+    while (bytes.size() < maxBytes) {
+      size_t n = std::fread(buffer, 1, std::min(sizeof buffer, maxBytes - bytes.size()), file);
+      if (n == 0) break;
+      bytes.append(buffer, n);
+    }
+    failed = std::ferror(file) != 0;
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
   std::fclose(file);
   return failed ? FileReadResult::Unreadable : FileReadResult::Read;
 }

@@ -154,6 +154,20 @@ TEST(ConfigStore, UnreadableFileIsNotOverwrittenAtSave) {
   EXPECT_FALSE(saveConfigStore(store));
 }
 
+TEST(ConfigStore, AFileAbove1MiBIsLeftAsItIs) {
+  std::string atLimit = "trapKB 1 ";
+  atLimit.resize(maxSettingsFileBytes, ' ');
+  LoadedStore fits(atLimit.c_str());
+  EXPECT_EQ(getInt(fits.store, L"trapKB"), 1);
+
+  std::string over = atLimit + "x";
+  LoadedStore huge(over.c_str());
+  EXPECT_EQ(getInt(huge.store, L"trapKB"), 0);  // the defaults
+  EXPECT_EQ(huge.store.entries.size(), 45u);
+  EXPECT_FALSE(saveConfigStore(huge.store));
+  EXPECT_EQ(huge.dir.read("Keyvista.config"), over);
+}
+
 TEST(ConfigStore, SaveReplacesTheFileWholeOrNotAtAll) {
   LoadedStore s("x 1");
   setInt(s.store, L"x", 2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "config/config_store.h"
 #include "layout/keyboard_layout.h"
 #include "layout/startup_layout.h"
@@ -254,4 +256,93 @@ TEST(StartupLayout, NamesWithSpacesAndEmptyNames) {
   listedNames = {L"my board.kb"};
   EXPECT_EQ(f.select(), FallbackLoaded);
   EXPECT_EQ(getString(f.store, L"keyboardFile"), L"my board.kb");
+}
+
+namespace {
+
+// A file of `size` bytes that starts with `head`, the rest a hole that reads as NUL bytes:
+// large files cost the test no disk space.
+void writeSparse(const TempDir& dir, const std::string& name, const std::string& head, long long size) {
+  std::ofstream out(dir.path + name, std::ios::binary);
+  out << head;
+  out.seekp(size - 1);
+  out.put('\0');
+}
+
+std::string keyRecords(int count) {
+  std::string records;
+  for (int i = 0; i < count; ++i) records += "key 65 0 0 10 10 %0% A 0 0\n";
+  return records;
+}
+
+}  // namespace
+
+TEST(LayoutBounds, HeadEndsBeforeATokenTheLimitCut) {
+  struct Case { const char* bytes; size_t limit; const char* head; };
+  const Case cases[] = {
+      {"ab", 5, "ab"},         {"abc def", 7, "abc def"}, {"abc def", 5, "abc "}, {"abc def", 4, "abc "},
+      {"abc def", 3, "abc"},   {"abcdef", 3, ""},         {"abc\tdef", 4, "abc\t"}, {"", 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wholeTokensWithin(c.bytes, c.limit), c.head) << c.bytes << " " << c.limit;
+}
+
+TEST(LayoutBounds, HeaderReadersLookAtTheFirst64KiBOnly) {
+  TempDir dir;
+  const std::string header = "width 10 height 10 nKeysDefined 1 KBVersion 3 category Big ";
+  // 300 MB after a good header: the probe and the header-only parse read only the head, and
+  // the full parse refuses the file without reading it whole.
+  writeSparse(dir, "huge.kb", header + keyRecords(1), 300LL * 1024 * 1024);
+  const std::wstring huge = dir.wide() + L"huge.kb";
+  EXPECT_EQ(probeLayoutVersion(huge), 3);
+  auto head = parseLayoutFile(huge, false);
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->category, L"Big");
+  EXPECT_FALSE(parseLayoutFile(huge, true));
+
+  // A version whose digits straddle the limit is not read as its first digit.
+  std::string straddling(layoutHeadBytes - std::string("KBVersion 3").size(), ' ');
+  dir.write("cut.kb", straddling + "KBVersion 34 " + header);
+  EXPECT_EQ(probeLayoutVersion(dir.wide() + L"cut.kb"), 0);
+  EXPECT_EQ(probeLayoutVersionText(straddling + "KBVersion 34 "), 34);
+
+  // A header that starts past the limit is found by the full parse only.
+  dir.write("late.kb", std::string(layoutHeadBytes, '\n') + header + keyRecords(1));
+  EXPECT_EQ(probeLayoutVersion(dir.wide() + L"late.kb"), 0);
+  EXPECT_FALSE(parseLayoutFile(dir.wide() + L"late.kb", false));
+  EXPECT_TRUE(parseLayoutFile(dir.wide() + L"late.kb", true));
+}
+
+TEST(LayoutBounds, FullParseRefusesFilesAbove16MiBAndMoreThan4096Keys) {
+  TempDir dir;
+  const std::string header = "width 10 height 10 KBVersion 3 category c nKeysDefined ";
+  std::string atLimit = header + "1 " + keyRecords(1);
+  atLimit.resize(maxLayoutFileBytes, ' ');
+  dir.write("limit.kb", atLimit);
+  EXPECT_TRUE(parseLayoutFile(dir.wide() + L"limit.kb", true));
+  dir.write("over.kb", atLimit + " ");
+  EXPECT_FALSE(parseLayoutFile(dir.wide() + L"over.kb", true));
+  EXPECT_TRUE(parseLayoutFile(dir.wide() + L"over.kb", false));
+
+  auto most = parse(header + "4096 " + keyRecords(4096));
+  ASSERT_TRUE(most);
+  EXPECT_EQ(most->keys.size(), 4096u);
+  EXPECT_FALSE(parse(header + "4097 " + keyRecords(4097)));
+  EXPECT_FALSE(parse(header + "2147483647 " + keyRecords(5)));
+  EXPECT_TRUE(parse(header + "2147483647 ", false));
+}
+
+TEST(LayoutBounds, StartupReportsAHugeConfiguredFileAsAParseErrorAndSkipsHugeOnes) {
+  StartupFixture f;
+  writeSparse(f.dir, "us_intl.kb", v3, 300LL * 1024 * 1024);
+  EXPECT_EQ(f.select(), LayoutParseError);
+  EXPECT_FALSE(f.layout);
+  // Missing configured file: a huge file beside a good one is probed from its head only and
+  // fails its parse; the search took it, so the start-up reports the parse error.
+  setString(f.store, L"keyboardFile", L"gone.kb");
+  listedNames = {L"us_intl.kb", L"good.kb"};
+  f.dir.write("good.kb", v3);
+  EXPECT_EQ(f.select(), LayoutParseError);
+  listedNames = {L"good.kb", L"us_intl.kb"};
+  setString(f.store, L"keyboardFile", L"gone.kb");
+  EXPECT_EQ(f.select(), FallbackLoaded);
 }
