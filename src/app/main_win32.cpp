@@ -6,6 +6,7 @@
 #include "app/dll_search.h"
 #include "app/module_path.h"
 #include "app/startup.h"
+#include "config/setting_keys.h"
 #include "input/hooks.h"
 #include "input/input_state.h"
 #include "layout/startup_layout.h"
@@ -92,8 +93,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   if (message.endsProgram) return 0;
 
   registerWindowClass();
-  int y = getInt(*app.store, L"y");
-  int x = getInt(*app.store, L"x");
+  int y = getInt(*app.store, settingY);
+  int x = getInt(*app.store, settingX);
   OuterSize size = layoutOuterSize(*app.layout);
   app.mainWindow = CreateWindowExW(0, L"KeyvistaClass", L"Keyvista v0.17b", WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
                                    x, y, size.width, size.height, nullptr, nullptr, app.instance, nullptr);

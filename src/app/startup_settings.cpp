@@ -1,10 +1,11 @@
 #include "app/startup_settings.h"
 
 #include "config/config_store.h"
+#include "config/setting_keys.h"
 
 const wchar_t* const startupSettingKeys[StartupSettingCount] = {
-    L"keyboardFile", L"fontSize", L"fontSizeSmall", L"fontWidth", L"fontWidthSmall",
-    L"fontName",     L"fontNameSmall", L"hookMouse", L"trapMouse"};
+    settingKeyboardFile, settingFontSize, settingFontSizeSmall, settingFontWidth, settingFontWidthSmall,
+    settingFontName,     settingFontNameSmall, settingHookMouse, settingTrapMouse};
 
 StartupSettings captureStartupSettings(const ConfigStore& store) {
   StartupSettings settings;

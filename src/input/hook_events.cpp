@@ -1,6 +1,7 @@
 #include "input/hook_events.h"
 
 #include "config/config_store.h"
+#include "config/setting_keys.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 
@@ -31,7 +32,7 @@ int32_t wheelCode(uint32_t mouseData, int32_t forwardCode, int32_t backwardCode)
 
 void recordNotch(InputState& input, const ConfigStore& store, int32_t code, int32_t clockMs) {
   if (code == 0) return;
-  int32_t hold = getInt(store, L"scrollHold");
+  int32_t hold = getInt(store, settingScrollHold);
   // Unsigned sum: a huge hold wraps like the clock does instead of overflowing.
   int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(clockMs) + static_cast<uint32_t>(hold));
   recordWheelNotch(input, wheelDirection(code), deadline);
@@ -68,7 +69,7 @@ bool keyboardEvent(InputState& input, const ConfigStore& store, uint32_t message
     addPressedCode(input, code);
     if (code == leftShiftKey) input.leftShiftDown = true;
     if (code == rightShiftKey) input.rightShiftDown = true;
-    if (getInt(store, L"debug") == 1) titleCode = code;
+    if (getInt(store, settingDebug) == 1) titleCode = code;
     input.redrawRequested = true;
   } else if (message == keyUpMessage || message == sysKeyUpMessage) {
     // Toggled before the trap test, so the release that turns trapping on is swallowed.
@@ -79,7 +80,7 @@ bool keyboardEvent(InputState& input, const ConfigStore& store, uint32_t message
     input.redrawRequested = true;
   }
   // The setting is looked up only while trapping is toggled on: most events skip the store.
-  return input.trapActive && getInt(store, L"trapKB") == 1;
+  return input.trapActive && getInt(store, settingTrapKB) == 1;
 }
 
 bool mouseEvent(InputState& input, const ConfigStore& store, uint32_t message, int32_t x, int32_t y,
@@ -111,10 +112,10 @@ bool mouseEvent(InputState& input, const ConfigStore& store, uint32_t message, i
     default: redraw = false; break;  // double clicks and the rest show nothing
   }
   if (redraw) input.redrawRequested = true;
-  return input.trapActive && getInt(store, L"trapMouse") == 1;
+  return input.trapActive && getInt(store, settingTrapMouse) == 1;
 }
 
 bool mouseHookWanted(const ConfigStore& store, const KeyboardLayout& layout) {
-  if (getInt(store, L"hookMouse") == 1 && layout.hasMouseElements) return true;
-  return getInt(store, L"trapMouse") == 1;
+  if (getInt(store, settingHookMouse) == 1 && layout.hasMouseElements) return true;
+  return getInt(store, settingTrapMouse) == 1;
 }

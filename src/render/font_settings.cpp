@@ -1,6 +1,7 @@
 #include "render/font_settings.h"
 
 #include "config/config_store.h"
+#include "config/setting_keys.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ int32_t clampFontMagnitude(int32_t value) {
 }
 
 FontSettings readLargeFontSettings(const ConfigStore& store) {
-  return readFontSettings(store, L"fontName", L"fontWidth", L"fontSize");
+  return readFontSettings(store, settingFontName, settingFontWidth, settingFontSize);
 }
 
 FontSettings readSmallFontSettings(const ConfigStore& store) {
-  return readFontSettings(store, L"fontNameSmall", L"fontWidthSmall", L"fontSizeSmall");
+  return readFontSettings(store, settingFontNameSmall, settingFontWidthSmall, settingFontSizeSmall);
 }

@@ -6,6 +6,7 @@
 
 #include "config/colors.h"
 #include "config/config_store.h"
+#include "config/setting_keys.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/mouse_indicator.h"
@@ -27,16 +28,16 @@ int32_t truncateToInt(float value) {
 
 FrameSettings readFrameSettings(const ConfigStore& store) {
   FrameSettings s;
-  s.background = frameColor(store, L"back");
-  s.looseFace = frameColor(store, L"loose");
-  s.heldFace = frameColor(store, L"pressed");
-  s.looseLabel = frameColor(store, L"font");
-  s.heldLabel = frameColor(store, L"pressedFont");
-  s.outlineLoose = getInt(store, L"outline") == 1;
-  s.outlineHeld = getInt(store, L"outlinePressed") == 1;
-  if (s.outlineLoose) s.looseOutline = frameColor(store, L"outline");
-  if (s.outlineHeld) s.heldOutline = frameColor(store, L"outlinePressed");
-  s.scrollCounter = getInt(store, L"scrollCounter") == 1;
+  s.background = frameColor(store, backgroundColorKeys);
+  s.looseFace = frameColor(store, looseColorKeys);
+  s.heldFace = frameColor(store, pressedColorKeys);
+  s.looseLabel = frameColor(store, fontColorKeys);
+  s.heldLabel = frameColor(store, pressedFontColorKeys);
+  s.outlineLoose = getInt(store, settingOutline) == 1;
+  s.outlineHeld = getInt(store, settingOutlinePressed) == 1;
+  if (s.outlineLoose) s.looseOutline = frameColor(store, outlineColorKeys);
+  if (s.outlineHeld) s.heldOutline = frameColor(store, outlinePressedColorKeys);
+  s.scrollCounter = getInt(store, settingScrollCounter) == 1;
   return s;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/config_store.h"
+#include "config/setting_keys.h"
 #include "layout/keyboard_layout.h"
 
 namespace {
@@ -36,13 +37,13 @@ ScreenVertex rimPoint(float centerX, float centerY, float radius, int index, uin
 
 MouseIndicatorSettings readMouseIndicatorSettings(const ConfigStore& store) {
   MouseIndicatorSettings s;
-  const wchar_t* restKeys[3] = {L"mouseSpeed1R", L"mouseSpeed1G", L"mouseSpeed1B"};
-  const wchar_t* fullKeys[3] = {L"mouseSpeed2R", L"mouseSpeed2G", L"mouseSpeed2B"};
+  const wchar_t* restKeys[3] = {settingMouseSpeed1R, settingMouseSpeed1G, settingMouseSpeed1B};
+  const wchar_t* fullKeys[3] = {settingMouseSpeed2R, settingMouseSpeed2G, settingMouseSpeed2B};
   for (int c = 0; c < 3; ++c) {
     s.restChannels[c] = getInt(store, restKeys[c]);
     s.fullSpeedChannels[c] = getInt(store, fullKeys[c]);
   }
-  s.sensitivity = getInt(store, L"mouseSensitivity");
+  s.sensitivity = getInt(store, settingMouseSensitivity);
   return s;
 }
 

@@ -1,19 +1,10 @@
 #include "render/render_loop.h"
 
 #include "config/config_store.h"
+#include "config/setting_keys.h"
 #include "input/input_state.h"
+#include "input/input_upkeep.h"
 #include "layout/keyboard_layout.h"
-
-namespace {
-
-// While trapped events are swallowed the system never sees those keys go down, so asking
-// it would drop keys that are still held.
-bool keyStatesReliable(const InputState& input, const ConfigStore& store) {
-  if (!input.trapActive) return true;
-  return getInt(store, L"trapKB") != 1 && getInt(store, L"trapMouse") != 1;
-}
-
-}  // namespace
 
 bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& store, const KeyboardLayout& layout,
                    int32_t clockMs, const RenderPlatform& platform) {
@@ -29,14 +20,12 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
 
   // Zeros only while the indicator still shows motion: once it rests, idle passes stop
   // drawing and the purge below gets its turn.
-  if (loop.idleCount < zeroSamplePasses && layout.hasMouseElements &&
-      (holdsMotion(input.speedX) || holdsMotion(input.speedY)) && getInt(store, L"hookMouse") == 1) {
-    push(input.speedX, 0.0);
-    push(input.speedY, 0.0);
+  if (loop.idleCount < zeroSamplePasses && layout.hasMouseElements && getInt(store, settingHookMouse) == 1 &&
+      sinkSpeedTowardRest(input))
     input.redrawRequested = true;
-  }
   ++loop.idleCount;
-  if (loop.idleCount > purgeAfterPasses && keyStatesReliable(input, store)) {
+  if (loop.idleCount > purgeAfterPasses &&
+      keyStatesReliable(input, getInt(store, settingTrapKB) == 1, getInt(store, settingTrapMouse) == 1)) {
     purgeReleasedKeys(input, platform.keyIsDown);
     input.redrawRequested = true;
   }

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "input/hooks.h"
 #include "input/input_state.h"
+#include "input/input_upkeep.h"
 #include "render/frame.h"
 #include "render/render_loop.h"
 #include "render/render_thread.h"
@@ -20,14 +21,6 @@ void drawFrame(void* context) {
   composeFrame(static_cast<RenderContext*>(context)->canvas, *app.layout, *app.store, inputState, capsLockOn);
 }
 
-// The physical state, not GetKeyState's: this thread reads no input messages, so its own
-// key state never follows the keyboard. Mouse buttons are asked for as the user sees them.
-bool keyIsDown(int32_t virtualKey) {
-  if ((virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON) && GetSystemMetrics(SM_SWAPBUTTON))
-    virtualKey = virtualKey == VK_LBUTTON ? VK_RBUTTON : VK_LBUTTON;
-  return GetAsyncKeyState(virtualKey) < 0;
-}
-
 }  // namespace
 
 DWORD WINAPI renderThreadMain(LPVOID) {
@@ -36,7 +29,7 @@ DWORD WINAPI renderThreadMain(LPVOID) {
   RenderPlatform platform;
   platform.context = &context;
   platform.drawFrame = drawFrame;
-  platform.keyIsDown = keyIsDown;
+  platform.keyIsDown = physicalKeyIsDown;
   RenderLoopState loop;
   for (;;) {
     runRenderPass(loop, inputState, *app.store, *app.layout, wheelClockMs(), platform);

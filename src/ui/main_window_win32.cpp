@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "app/app_state.h"
+#include "config/setting_keys.h"
 #include "input/input_state.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
@@ -33,8 +34,8 @@ void saveWindowPosition(HWND window) {
   if (IsIconic(window)) return;
   RECT outer{};
   GetWindowRect(window, &outer);
-  setInt(*app.store, L"x", outer.left);
-  setInt(*app.store, L"y", outer.top);
+  setInt(*app.store, settingX, outer.left);
+  setInt(*app.store, settingY, outer.top);
 }
 
 LRESULT runMenuCommand(int index, HWND window) {

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "config/colors.h"
+#include "config/setting_keys.h"
 #include "config/text_ops.h"
 #include "render/font_settings.h"
 #include "ui/layout_catalog.h"
@@ -14,22 +15,22 @@
 namespace {
 
 struct ColorEntry {
-  const wchar_t* base;
+  ColorSettingKeys keys;
   const wchar_t* labelPrefix;
   int buttonId;
   int labelId;
 };
 
 const ColorEntry colorEntries[] = {
-    {L"back", L"Background color: ", 1010, 1009},
-    {L"loose", L"Loose key color: ", 1013, 1011},
-    {L"pressed", L"Pressed key color: ", 1014, 1012},
-    {L"font", L"Font color: ", 1015, 1016},
-    {L"pressedFont", L"Pressed font color: ", 1017, 1018},
-    {L"mouseSpeed1", L"Mouse speed color 1: ", 1037, 1039},
-    {L"mouseSpeed2", L"Mouse speed color 2: ", 1038, 1040},
-    {L"outline", L"Outline color: ", 1042, 1043},
-    {L"outlinePressed", L"Pressed outline color: ", 1044, 1045},
+    {backgroundColorKeys, L"Background color: ", 1010, 1009},
+    {looseColorKeys, L"Loose key color: ", 1013, 1011},
+    {pressedColorKeys, L"Pressed key color: ", 1014, 1012},
+    {fontColorKeys, L"Font color: ", 1015, 1016},
+    {pressedFontColorKeys, L"Pressed font color: ", 1017, 1018},
+    {mouseSpeed1ColorKeys, L"Mouse speed color 1: ", 1037, 1039},
+    {mouseSpeed2ColorKeys, L"Mouse speed color 2: ", 1038, 1040},
+    {outlineColorKeys, L"Outline color: ", 1042, 1043},
+    {outlinePressedColorKeys, L"Pressed outline color: ", 1044, 1045},
 };
 
 struct SettingControl {
@@ -38,10 +39,13 @@ struct SettingControl {
 };
 
 const SettingControl numberEdits[] = {
-    {1025, L"fontSize"}, {1026, L"fontSizeSmall"}, {1027, L"fontWidth"}, {1028, L"fontWidthSmall"}};
-const SettingControl textEdits[] = {{1030, L"fontName"}, {1031, L"fontNameSmall"}};
-const SettingControl checkBoxes[] = {
-    {1032, L"hookMouse"}, {1033, L"trapKB"}, {1034, L"trapMouse"}, {1041, L"outline"}, {1046, L"outlinePressed"}};
+    {1025, settingFontSize}, {1026, settingFontSizeSmall}, {1027, settingFontWidth}, {1028, settingFontWidthSmall}};
+const SettingControl textEdits[] = {{1030, settingFontName}, {1031, settingFontNameSmall}};
+const SettingControl checkBoxes[] = {{1032, settingHookMouse},
+                                     {1033, settingTrapKB},
+                                     {1034, settingTrapMouse},
+                                     {1041, settingOutline},
+                                     {1046, settingOutlinePressed}};
 
 constexpr int categoryListId = 1004;
 constexpr int layoutListId = 1002;
@@ -60,7 +64,7 @@ std::wstring readWindowText(HWND control) {
 }
 
 void setColorLabel(HWND dialog, const ColorEntry& entry) {
-  SetDlgItemTextW(dialog, entry.labelId, colorCaption(store(), entry.base, entry.labelPrefix).c_str());
+  SetDlgItemTextW(dialog, entry.labelId, colorCaption(store(), entry.keys, entry.labelPrefix).c_str());
 }
 
 void setCheck(HWND dialog, int id, const wchar_t* key) {
@@ -79,7 +83,7 @@ void selectMatching(HWND list, const std::wstring& text) {
 
 void fillCategoryList(HWND categoryList, HWND layoutList) {
   std::wstring currentCategory = app.layout ? app.layout->category : std::wstring();
-  std::wstring keyboardFile = getString(store(), L"keyboardFile");
+  std::wstring keyboardFile = getString(store(), settingKeyboardFile);
   for (const auto& [category, files] : layoutCatalog) {
     addListItem(categoryList, category);
     if (category != currentCategory) continue;
@@ -98,7 +102,7 @@ void fillLayoutList(HWND categoryList, HWND layoutList) {
 
 void storeLayoutChoice(HWND layoutList) {
   std::wstring chosen = readWindowText(layoutList);
-  if (chosen != app.startupSettings[StartupKeyboardFile]) setString(store(), L"keyboardFile", chosen);
+  if (chosen != app.startupSettings[StartupKeyboardFile]) setString(store(), settingKeyboardFile, chosen);
 }
 
 void updateRestartState(HWND dialog) {
@@ -113,11 +117,11 @@ void pickColor(HWND dialog, const ColorEntry& entry) {
   // Owned by the dialog, not the main window: closing the chooser re-enables its owner,
   // and a re-enabled main window would let a second settings dialog open over this one.
   chooser.hwndOwner = dialog;
-  chooser.rgbResult = getColor(store(), entry.base);
+  chooser.rgbResult = getColor(store(), entry.keys);
   chooser.lpCustColors = app.customColors;
   chooser.Flags = CC_RGBINIT | CC_FULLOPEN;
   if (!ChooseColorW(&chooser)) return;
-  setColor(store(), entry.base, chooser.rgbResult);
+  setColor(store(), entry.keys, chooser.rgbResult);
   setColorLabel(dialog, entry);
 }
 
@@ -126,13 +130,13 @@ BOOL fillSettingsDialog(HWND dialog) {
   for (int i = 0; i < 7; ++i) setColorLabel(dialog, colorEntries[i]);
   for (const SettingControl& edit : numberEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
   for (const SettingControl& edit : textEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
-  setCheck(dialog, 1041, L"outline");
+  setCheck(dialog, 1041, settingOutline);
   setColorLabel(dialog, colorEntries[7]);
-  setCheck(dialog, 1046, L"outlinePressed");
+  setCheck(dialog, 1046, settingOutlinePressed);
   setColorLabel(dialog, colorEntries[8]);
-  setCheck(dialog, 1032, L"hookMouse");
-  setCheck(dialog, 1033, L"trapKB");
-  setCheck(dialog, 1034, L"trapMouse");
+  setCheck(dialog, 1032, settingHookMouse);
+  setCheck(dialog, 1033, settingTrapKB);
+  setCheck(dialog, 1034, settingTrapMouse);
   rebuildCatalog(layoutCatalog, app.exeDirectory);
   fillCategoryList(GetDlgItem(dialog, categoryListId), GetDlgItem(dialog, layoutListId));
   updateRestartState(dialog);
@@ -200,7 +204,7 @@ INT_PTR colorLabelBrush(HDC context, HWND control) {
   int id = GetWindowLongW(control, GWL_ID);
   for (const ColorEntry& entry : colorEntries) {
     if (id != entry.labelId) continue;
-    PackedColor color = getColor(store(), entry.base);
+    PackedColor color = getColor(store(), entry.keys);
     SetTextColor(context, color);
     int sum = static_cast<int>((color & 0xFF) + (color >> 8 & 0xFF) + (color >> 16 & 0xFF));
     SetBkColor(context, sum > 465 ? RGB(100, 100, 100) : GetSysColor(COLOR_BTNFACE));

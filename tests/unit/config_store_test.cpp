@@ -203,16 +203,17 @@ TEST(ConfigStore, ReadersSeeWholeValuesWhileTheMainThreadWrites) {
 
 TEST(Colors, PackedAndCaptioned) {
   LoadedStore s("looseR 300 looseG abc looseB 7");
-  EXPECT_EQ(getColor(s.store, L"back"), 100u << 16);
-  EXPECT_EQ(colorCaption(s.store, L"back", L"Background color: "), L"Background color: (0,0,100)");
-  EXPECT_EQ(getColor(s.store, L"loose"), 44u | 7u << 16);  // 300 keeps its low 8 bits, abc reads 0
-  EXPECT_EQ(colorCaption(s.store, L"loose", L"L: "), L"L: (300,abc,7)");
-  EXPECT_EQ(getColor(s.store, L"nothing"), 0xFFFFFFu);     // -1 for each missing component
-  EXPECT_EQ(colorCaption(s.store, L"nothing", L"Label: "), L"Label: (,,)");
-  setColor(s.store, L"pressed", 0xAB000000u | 255u << 16 | 128u << 8);
+  const ColorSettingKeys missing{L"nothingR", L"nothingG", L"nothingB"};
+  EXPECT_EQ(getColor(s.store, backgroundColorKeys), 100u << 16);
+  EXPECT_EQ(colorCaption(s.store, backgroundColorKeys, L"Background color: "), L"Background color: (0,0,100)");
+  EXPECT_EQ(getColor(s.store, looseColorKeys), 44u | 7u << 16);  // 300 keeps its low 8 bits, abc reads 0
+  EXPECT_EQ(colorCaption(s.store, looseColorKeys, L"L: "), L"L: (300,abc,7)");
+  EXPECT_EQ(getColor(s.store, missing), 0xFFFFFFu);     // -1 for each missing component
+  EXPECT_EQ(colorCaption(s.store, missing, L"Label: "), L"Label: (,,)");
+  setColor(s.store, pressedColorKeys, 0xAB000000u | 255u << 16 | 128u << 8);
   EXPECT_EQ(getString(s.store, L"pressedR"), L"0");
   EXPECT_EQ(getString(s.store, L"pressedG"), L"128");
   EXPECT_EQ(getString(s.store, L"pressedB"), L"255");
-  EXPECT_EQ(getColor(s.store, L"pressed"), 255u << 16 | 128u << 8);
-  EXPECT_EQ(frameColor(s.store, L"loose"), 0xFF2C0007u);
+  EXPECT_EQ(getColor(s.store, pressedColorKeys), 255u << 16 | 128u << 8);
+  EXPECT_EQ(frameColor(s.store, looseColorKeys), 0xFF2C0007u);
 }

@@ -1,0 +1,72 @@
+// The name of every settings key, written once: the defaults table and every reader and
+// writer use these, so a misspelt key cannot silently read as missing.
+#pragma once
+
+// Window position of the last run.
+constexpr const wchar_t* settingX = L"x";
+constexpr const wchar_t* settingY = L"y";
+constexpr const wchar_t* settingKeyboardFile = L"keyboardFile";
+
+constexpr const wchar_t* settingBackR = L"backR";
+constexpr const wchar_t* settingBackG = L"backG";
+constexpr const wchar_t* settingBackB = L"backB";
+constexpr const wchar_t* settingPressedR = L"pressedR";
+constexpr const wchar_t* settingPressedG = L"pressedG";
+constexpr const wchar_t* settingPressedB = L"pressedB";
+constexpr const wchar_t* settingLooseR = L"looseR";
+constexpr const wchar_t* settingLooseG = L"looseG";
+constexpr const wchar_t* settingLooseB = L"looseB";
+constexpr const wchar_t* settingFontR = L"fontR";
+constexpr const wchar_t* settingFontG = L"fontG";
+constexpr const wchar_t* settingFontB = L"fontB";
+constexpr const wchar_t* settingPressedFontR = L"pressedFontR";
+constexpr const wchar_t* settingPressedFontG = L"pressedFontG";
+constexpr const wchar_t* settingPressedFontB = L"pressedFontB";
+constexpr const wchar_t* settingMouseSpeed1R = L"mouseSpeed1R";
+constexpr const wchar_t* settingMouseSpeed1G = L"mouseSpeed1G";
+constexpr const wchar_t* settingMouseSpeed1B = L"mouseSpeed1B";
+constexpr const wchar_t* settingMouseSpeed2R = L"mouseSpeed2R";
+constexpr const wchar_t* settingMouseSpeed2G = L"mouseSpeed2G";
+constexpr const wchar_t* settingMouseSpeed2B = L"mouseSpeed2B";
+
+constexpr const wchar_t* settingFontName = L"fontName";
+constexpr const wchar_t* settingFontNameSmall = L"fontNameSmall";
+constexpr const wchar_t* settingFontSize = L"fontSize";
+constexpr const wchar_t* settingFontSizeSmall = L"fontSizeSmall";
+constexpr const wchar_t* settingFontWidth = L"fontWidth";
+constexpr const wchar_t* settingFontWidthSmall = L"fontWidthSmall";
+
+constexpr const wchar_t* settingDebug = L"debug";
+constexpr const wchar_t* settingHookMouse = L"hookMouse";
+constexpr const wchar_t* settingTrapKB = L"trapKB";
+constexpr const wchar_t* settingTrapMouse = L"trapMouse";
+constexpr const wchar_t* settingScrollHold = L"scrollHold";
+constexpr const wchar_t* settingScrollCounter = L"scrollCounter";
+constexpr const wchar_t* settingMouseSensitivity = L"mouseSensitivity";
+
+constexpr const wchar_t* settingOutline = L"outline";
+constexpr const wchar_t* settingOutlineR = L"outlineR";
+constexpr const wchar_t* settingOutlineG = L"outlineG";
+constexpr const wchar_t* settingOutlineB = L"outlineB";
+constexpr const wchar_t* settingOutlinePressed = L"outlinePressed";
+constexpr const wchar_t* settingOutlinePressedR = L"outlinePressedR";
+constexpr const wchar_t* settingOutlinePressedG = L"outlinePressedG";
+constexpr const wchar_t* settingOutlinePressedB = L"outlinePressedB";
+
+// A colour is three integer settings, one per component.
+struct ColorSettingKeys {
+  const wchar_t* red;
+  const wchar_t* green;
+  const wchar_t* blue;
+};
+
+constexpr ColorSettingKeys backgroundColorKeys{settingBackR, settingBackG, settingBackB};
+constexpr ColorSettingKeys pressedColorKeys{settingPressedR, settingPressedG, settingPressedB};
+constexpr ColorSettingKeys looseColorKeys{settingLooseR, settingLooseG, settingLooseB};
+constexpr ColorSettingKeys fontColorKeys{settingFontR, settingFontG, settingFontB};
+constexpr ColorSettingKeys pressedFontColorKeys{settingPressedFontR, settingPressedFontG, settingPressedFontB};
+constexpr ColorSettingKeys mouseSpeed1ColorKeys{settingMouseSpeed1R, settingMouseSpeed1G, settingMouseSpeed1B};
+constexpr ColorSettingKeys mouseSpeed2ColorKeys{settingMouseSpeed2R, settingMouseSpeed2G, settingMouseSpeed2B};
+constexpr ColorSettingKeys outlineColorKeys{settingOutlineR, settingOutlineG, settingOutlineB};
+constexpr ColorSettingKeys outlinePressedColorKeys{settingOutlinePressedR, settingOutlinePressedG,
+                                                   settingOutlinePressedB};
