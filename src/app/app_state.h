@@ -1,5 +1,6 @@
 // The process-wide record of the running program (Windows side). Created and torn down by
-// WinMain in a fixed order; the other subsystems reach the window, store and layout here.
+// WinMain in a fixed order; each subsystem is handed the parts it uses through its own
+// small record (HookContext, RenderThreadContext, WindowContext).
 #pragma once
 #include <windows.h>
 
@@ -7,9 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/startup_settings.h"
 #include "config/config_store.h"
+#include "config/startup_settings.h"
 #include "layout/keyboard_layout.h"
+#include "ui/window_context.h"
 
 struct Renderer;
 
@@ -20,13 +22,10 @@ struct AppState {
   std::unique_ptr<KeyboardLayout> layout;
   StartupSettings startupSettings;
   HWND mainWindow = nullptr;
-  float aspectRatio = 0.0f;
-  HHOOK keyboardHook = nullptr;
-  HHOOK mouseHook = nullptr;
   Renderer* renderer = nullptr;
   std::atomic<bool> exitRequested{false};
   std::atomic<bool> restartRequested{false};
-  COLORREF customColors[16] = {};
+  WindowContext window;
 };
 
 extern AppState app;

@@ -1,5 +1,6 @@
 // WinMain: brings the program up in a fixed order, runs the message loop until an exit is
 // requested, takes everything down in the reverse order, saves the settings and restarts.
+// Returns 0 after a normal end.
 #include <windows.h>
 
 #include "app/app_state.h"
@@ -39,8 +40,7 @@ void dispatch(MSG& message) {
   DispatchMessageW(&message);
 }
 
-// Returns the wParam of the last message retrieved.
-WPARAM runMessageLoop() {
+void runMessageLoop() {
   MSG message{};
   bool leaving = false;
   for (;;) {
@@ -50,7 +50,7 @@ WPARAM runMessageLoop() {
     }
     if (leaving) {
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) dispatch(message);
-      return message.wParam;
+      return;
     }
     // A quit message is dispatched like any other; only the exit request ends the loop.
     GetMessageW(&message, nullptr, 0, 0);
@@ -93,26 +93,49 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   if (message.endsProgram) return 0;
 
   registerWindowClass();
+  app.window.instance = app.instance;
+  app.window.exeDirectory = app.exeDirectory;
+  app.window.store = app.store.get();
+  app.window.layout = app.layout.get();
+  app.window.startupSettings = &app.startupSettings;
+  app.window.input = &inputState;
+  app.window.exitRequested = &app.exitRequested;
+  app.window.restartRequested = &app.restartRequested;
+  setWindowContext(&app.window);
   int y = getInt(*app.store, settingY);
   int x = getInt(*app.store, settingX);
   OuterSize size = layoutOuterSize(*app.layout);
   app.mainWindow = CreateWindowExW(0, L"KeyvistaClass", L"Keyvista v0.17b", WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
                                    x, y, size.width, size.height, nullptr, nullptr, app.instance, nullptr);
   ShowWindow(app.mainWindow, showCommand);
-  app.aspectRatio = layoutAspectRatio(*app.layout);
+  app.window.aspectRatio = layoutAspectRatio(*app.layout);
 
-  installInputHooks();
+  HookContext hooks;
+  hooks.store = app.store.get();
+  hooks.layout = app.layout.get();
+  hooks.window = app.mainWindow;
+  installInputHooks(hooks);
 
   app.renderer = new Renderer();
   createRenderer(*app.renderer, app.mainWindow, *app.store);
 
   if (!initInputLock()) return 0;
+  RenderThreadContext renderContext;
+  renderContext.renderer = app.renderer;
+  renderContext.layout = app.layout.get();
+  renderContext.store = app.store.get();
+  renderContext.input = &inputState;
+  renderContext.window = app.mainWindow;
+  renderContext.exitRequested = &app.exitRequested;
   DWORD renderThreadId = 0;
-  HANDLE renderThread = CreateThread(nullptr, 0, renderThreadMain, nullptr, 0, &renderThreadId);
+  HANDLE renderThread = CreateThread(nullptr, 0, renderThreadMain, &renderContext, 0, &renderThreadId);
 
-  WPARAM exitCode = runMessageLoop();
+  runMessageLoop();
 
-  WaitForSingleObject(renderThread, INFINITE);
+  if (renderThread) {
+    WaitForSingleObject(renderThread, INFINITE);
+    CloseHandle(renderThread);
+  }
   deleteInputLock();
   app.layout.reset();
   releaseRenderer(*app.renderer);
@@ -121,5 +144,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   saveConfigStore(*app.store);
   app.store.reset();
   if (app.restartRequested) startAgain();
-  return static_cast<int>(exitCode);
+  return 0;
 }

@@ -2,13 +2,20 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "config/text_ops.h"
 #include "input/hook_events.h"
 #include "input/hooks.h"
 #include "input/input_state.h"
 
 InputState inputState;
+
+namespace {
+
+HookContext hooked;
+HHOOK keyboardHook = nullptr;
+HHOOK mouseHook = nullptr;
+
+}  // namespace
 
 static_assert(WM_KEYDOWN == keyDownMessage && WM_KEYUP == keyUpMessage && WM_SYSKEYDOWN == sysKeyDownMessage &&
                   WM_SYSKEYUP == sysKeyUpMessage,
@@ -28,21 +35,21 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
     const KBDLLHOOKSTRUCT& event = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     std::optional<int32_t> titleCode;
     bool swallow =
-        keyboardEvent(inputState, *app.store, static_cast<uint32_t>(wParam), event.vkCode, event.flags, titleCode);
-    if (titleCode) SetWindowTextW(app.mainWindow, formatInt(*titleCode).c_str());
+        keyboardEvent(inputState, *hooked.store, static_cast<uint32_t>(wParam), event.vkCode, event.flags, titleCode);
+    if (titleCode) SetWindowTextW(static_cast<HWND>(hooked.window), formatInt(*titleCode).c_str());
     if (swallow) return 1;
   }
-  return CallNextHookEx(app.keyboardHook, nCode, wParam, lParam);
+  return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
 }
 
 LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode >= 0) {
     const MSLLHOOKSTRUCT& event = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-    if (mouseEvent(inputState, *app.store, static_cast<uint32_t>(wParam), event.pt.x, event.pt.y, event.mouseData,
+    if (mouseEvent(inputState, *hooked.store, static_cast<uint32_t>(wParam), event.pt.x, event.pt.y, event.mouseData,
                    event.time, wheelClockMs()))
       return 1;
   }
-  return CallNextHookEx(app.mouseHook, nCode, wParam, lParam);
+  return CallNextHookEx(mouseHook, nCode, wParam, lParam);
 }
 
 }  // namespace
@@ -51,19 +58,22 @@ LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 // at -1 once its 32-bit range is used up, and deadlines are compared across the wrap.
 int32_t wheelClockMs() { return static_cast<int32_t>(GetTickCount()); }
 
-void installInputHooks() {
+bool installInputHooks(const HookContext& context) {
+  if (!context.store) return false;
+  hooked = context;
   // Global hooks document a module handle; low-level ones load nothing into other
   // processes, so this program's own handle is the right one.
   HINSTANCE module = GetModuleHandleW(nullptr);
-  app.keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, module, 0);
-  if (app.store && app.layout && mouseHookWanted(*app.store, *app.layout))
-    app.mouseHook = SetWindowsHookExW(WH_MOUSE_LL, mouseHookProc, module, 0);
+  keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, module, 0);
+  if (context.layout && mouseHookWanted(*context.store, *context.layout))
+    mouseHook = SetWindowsHookExW(WH_MOUSE_LL, mouseHookProc, module, 0);
+  return keyboardHook != nullptr;
 }
 
 void removeInputHooks() {
   // By handle, not by the settings: the dialog may have changed them since the install.
-  if (app.keyboardHook) UnhookWindowsHookEx(app.keyboardHook);
-  if (app.mouseHook) UnhookWindowsHookEx(app.mouseHook);
-  app.keyboardHook = nullptr;
-  app.mouseHook = nullptr;
+  if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
+  if (mouseHook) UnhookWindowsHookEx(mouseHook);
+  keyboardHook = nullptr;
+  mouseHook = nullptr;
 }

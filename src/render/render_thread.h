@@ -1,7 +1,25 @@
 // The render thread's body, for WinMain's CreateThread.
 #pragma once
+#include <atomic>
+
+struct ConfigStore;
+struct InputState;
+struct KeyboardLayout;
+struct Renderer;
+
+// What the render thread draws with and watches; WinMain owns every part and keeps each
+// alive until the thread has ended.
+struct RenderThreadContext {
+  Renderer* renderer = nullptr;
+  const KeyboardLayout* layout = nullptr;
+  const ConfigStore* store = nullptr;
+  InputState* input = nullptr;
+  void* window = nullptr;  // the main window (HWND)
+  const std::atomic<bool>* exitRequested = nullptr;
+};
 
 #if defined(_WIN32)
-// DWORD WINAPI (LPVOID): the argument is ignored; returns 0 once `app.exitRequested` is seen.
-unsigned long __stdcall renderThreadMain(void* unused);
+// DWORD WINAPI (LPVOID): the argument is a RenderThreadContext; returns 0 once its exit
+// request is seen.
+unsigned long __stdcall renderThreadMain(void* context);
 #endif

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "app/app_state.h"
 #include "input/hooks.h"
 #include "input/input_state.h"
 #include "input/input_upkeep.h"
@@ -12,28 +11,33 @@
 namespace {
 
 struct RenderContext {
+  const RenderThreadContext* thread;
   Canvas canvas;
 };
 
 void drawFrame(void* context) {
-  if (IsIconic(app.mainWindow)) return;
+  const RenderContext& render = *static_cast<RenderContext*>(context);
+  if (IsIconic(static_cast<HWND>(render.thread->window))) return;
   const bool capsLockOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
-  composeFrame(static_cast<RenderContext*>(context)->canvas, *app.layout, *app.store, inputState, capsLockOn);
+  composeFrame(render.canvas, *render.thread->layout, *render.thread->store, *render.thread->input, capsLockOn);
 }
 
 }  // namespace
 
-DWORD WINAPI renderThreadMain(LPVOID) {
-  if (app.exitRequested || !app.renderer || !app.layout || !app.store) return 0;
-  RenderContext context{rendererCanvas(*app.renderer)};
+DWORD WINAPI renderThreadMain(LPVOID parameter) {
+  const RenderThreadContext* thread = static_cast<const RenderThreadContext*>(parameter);
+  if (!thread || !thread->exitRequested || *thread->exitRequested || !thread->renderer || !thread->layout ||
+      !thread->store || !thread->input)
+    return 0;
+  RenderContext context{thread, rendererCanvas(*thread->renderer)};
   RenderPlatform platform;
   platform.context = &context;
   platform.drawFrame = drawFrame;
   platform.keyIsDown = physicalKeyIsDown;
   RenderLoopState loop;
   for (;;) {
-    runRenderPass(loop, inputState, *app.store, *app.layout, wheelClockMs(), platform);
+    runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
     Sleep(renderPassPauseMs);
-    if (app.exitRequested) return 0;
+    if (*thread->exitRequested) return 0;
   }
 }

@@ -1,13 +1,16 @@
 #include "ui/main_window.h"
 
-#include "app/app_state.h"
+#include "config/config_store.h"
 #include "config/setting_keys.h"
 #include "input/input_state.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
+#include "ui/window_context.h"
 #include "ui/window_rules.h"
 
 namespace {
+
+WindowContext* context = nullptr;
 
 void showPopupMenu(HWND window) {
   HMENU menu = CreatePopupMenu();
@@ -24,18 +27,21 @@ void showPopupMenu(HWND window) {
 }
 
 void keepAspectRatio(WINDOWPOS& position) {
-  if (app.aspectRatio == 0.0f) return;
-  position.cy = heightForWidth(position.cx, app.aspectRatio);
+  if (context->aspectRatio == 0.0f) return;
+  position.cy = heightForWidth(position.cx, context->aspectRatio);
 }
 
 }  // namespace
+
+void setWindowContext(WindowContext* record) { context = record; }
+WindowContext& windowContext() { return *context; }
 
 void saveWindowPosition(HWND window) {
   if (IsIconic(window)) return;
   RECT outer{};
   GetWindowRect(window, &outer);
-  setInt(*app.store, settingX, outer.left);
-  setInt(*app.store, settingY, outer.top);
+  setInt(*context->store, settingX, outer.left);
+  setInt(*context->store, settingY, outer.top);
 }
 
 LRESULT runMenuCommand(int index, HWND window) {
@@ -44,18 +50,18 @@ LRESULT runMenuCommand(int index, HWND window) {
       openSettingsDialog(window);
       break;
     case 1:
-      app.exitRequested = true;
+      *context->exitRequested = true;
       saveWindowPosition(window);
       break;
     case 2: {
-      OuterSize size = layoutOuterSize(*app.layout);
+      OuterSize size = layoutOuterSize(*context->layout);
       // The height then passes through the aspect rule like any other resize.
       SetWindowPos(window, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE);
       break;
     }
     case 3:
-      app.exitRequested = true;
-      app.restartRequested = true;
+      *context->exitRequested = true;
+      *context->restartRequested = true;
       saveWindowPosition(window);
       break;
   }
@@ -65,15 +71,15 @@ LRESULT runMenuCommand(int index, HWND window) {
 LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
-      app.exitRequested = true;
+      *context->exitRequested = true;
       PostQuitMessage(0);
       return 0;
     case WM_PAINT:
-      inputState.redrawRequested = true;
+      context->input->redrawRequested = true;
       break;
     case WM_CLOSE:
       // The window stays until the process ends; the main loop sees the request.
-      app.exitRequested = true;
+      *context->exitRequested = true;
       saveWindowPosition(window);
       return 0;
     case WM_WINDOWPOSCHANGING:

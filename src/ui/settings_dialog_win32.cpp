@@ -4,13 +4,16 @@
 
 #include <commdlg.h>
 
-#include "app/app_state.h"
 #include "config/colors.h"
+#include "config/config_store.h"
 #include "config/setting_keys.h"
+#include "config/startup_settings.h"
+#include "layout/keyboard_layout.h"
 #include "config/text_ops.h"
 #include "render/font_settings.h"
 #include "ui/layout_catalog.h"
 #include "ui/resource_ids.h"
+#include "ui/window_context.h"
 
 namespace {
 
@@ -52,8 +55,10 @@ constexpr int layoutListId = 1002;
 constexpr int closeButtonId = 8;
 
 LayoutCatalog layoutCatalog;
+// The colour chooser's 16 custom colours, shared by every chooser the dialog opens.
+COLORREF customColors[16] = {};
 
-ConfigStore& store() { return *app.store; }
+ConfigStore& store() { return *windowContext().store; }
 
 std::wstring readWindowText(HWND control) {
   int length = GetWindowTextLengthW(control);
@@ -82,7 +87,7 @@ void selectMatching(HWND list, const std::wstring& text) {
 }
 
 void fillCategoryList(HWND categoryList, HWND layoutList) {
-  std::wstring currentCategory = app.layout ? app.layout->category : std::wstring();
+  std::wstring currentCategory = windowContext().layout ? windowContext().layout->category : std::wstring();
   std::wstring keyboardFile = getString(store(), settingKeyboardFile);
   for (const auto& [category, files] : layoutCatalog) {
     addListItem(categoryList, category);
@@ -102,13 +107,13 @@ void fillLayoutList(HWND categoryList, HWND layoutList) {
 
 void storeLayoutChoice(HWND layoutList) {
   std::wstring chosen = readWindowText(layoutList);
-  if (chosen != app.startupSettings[StartupKeyboardFile]) setString(store(), settingKeyboardFile, chosen);
+  if (chosen != (*windowContext().startupSettings)[StartupKeyboardFile]) setString(store(), settingKeyboardFile, chosen);
 }
 
 void updateRestartState(HWND dialog) {
-  bool required = restartRequired(app.startupSettings, readWindowText(GetDlgItem(dialog, layoutListId)), store());
+  bool required = restartRequired(*windowContext().startupSettings, readWindowText(GetDlgItem(dialog, layoutListId)), store());
   SetWindowTextW(dialog, required ? L"Keyvista settings (restart required)" : L"Keyvista settings");
-  app.restartRequested = required;
+  *windowContext().restartRequested = required;
 }
 
 void pickColor(HWND dialog, const ColorEntry& entry) {
@@ -118,7 +123,7 @@ void pickColor(HWND dialog, const ColorEntry& entry) {
   // and a re-enabled main window would let a second settings dialog open over this one.
   chooser.hwndOwner = dialog;
   chooser.rgbResult = getColor(store(), entry.keys);
-  chooser.lpCustColors = app.customColors;
+  chooser.lpCustColors = customColors;
   chooser.Flags = CC_RGBINIT | CC_FULLOPEN;
   if (!ChooseColorW(&chooser)) return;
   setColor(store(), entry.keys, chooser.rgbResult);
@@ -126,7 +131,7 @@ void pickColor(HWND dialog, const ColorEntry& entry) {
 }
 
 BOOL fillSettingsDialog(HWND dialog) {
-  for (COLORREF& custom : app.customColors) custom = RGB(192, 192, 192);
+  for (COLORREF& custom : customColors) custom = RGB(192, 192, 192);
   for (int i = 0; i < 7; ++i) setColorLabel(dialog, colorEntries[i]);
   for (const SettingControl& edit : numberEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
   for (const SettingControl& edit : textEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
@@ -137,7 +142,7 @@ BOOL fillSettingsDialog(HWND dialog) {
   setCheck(dialog, 1032, settingHookMouse);
   setCheck(dialog, 1033, settingTrapKB);
   setCheck(dialog, 1034, settingTrapMouse);
-  rebuildCatalog(layoutCatalog, app.exeDirectory);
+  rebuildCatalog(layoutCatalog, windowContext().exeDirectory);
   fillCategoryList(GetDlgItem(dialog, categoryListId), GetDlgItem(dialog, layoutListId));
   updateRestartState(dialog);
   return TRUE;
@@ -146,7 +151,7 @@ BOOL fillSettingsDialog(HWND dialog) {
 void closeSettingsDialog(HWND dialog) {
   storeLayoutChoice(GetDlgItem(dialog, layoutListId));
   EndDialog(dialog, 2);
-  if (app.restartRequested) app.exitRequested = true;
+  if (*windowContext().restartRequested) *windowContext().exitRequested = true;
 }
 
 LRESULT handleSettingsCommand(HWND dialog, WPARAM wParam) {
@@ -216,7 +221,7 @@ INT_PTR colorLabelBrush(HDC context, HWND control) {
 }  // namespace
 
 void openSettingsDialog(HWND owner) {
-  DialogBoxParamW(app.instance, MAKEINTRESOURCEW(IDD_SETTINGS), owner, SettingsDialog, 0);
+  DialogBoxParamW(static_cast<HINSTANCE>(windowContext().instance), MAKEINTRESOURCEW(IDD_SETTINGS), owner, SettingsDialog, 0);
 }
 
 INT_PTR CALLBACK SettingsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

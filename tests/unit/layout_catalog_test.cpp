@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/startup_settings.h"
+#include "config/startup_settings.h"
 #include "config/config_store.h"
 #include "temp_dir.h"
 #include "ui/layout_catalog.h"

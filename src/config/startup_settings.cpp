@@ -1,4 +1,4 @@
-#include "app/startup_settings.h"
+#include "config/startup_settings.h"
 
 #include "config/config_store.h"
 #include "config/setting_keys.h"

@@ -1,0 +1,27 @@
+// What the main window procedure and the settings dialog work on. WinMain owns every part,
+// fills the record before it creates the window and keeps it alive until the process ends.
+#pragma once
+#include <atomic>
+#include <string>
+
+#include "config/startup_settings.h"
+
+struct ConfigStore;
+struct InputState;
+struct KeyboardLayout;
+
+struct WindowContext {
+  void* instance = nullptr;  // HINSTANCE of the dialog template
+  std::wstring exeDirectory;
+  ConfigStore* store = nullptr;
+  const KeyboardLayout* layout = nullptr;
+  const StartupSettings* startupSettings = nullptr;
+  InputState* input = nullptr;
+  float aspectRatio = 0.0f;  // 0: no rule yet
+  std::atomic<bool>* exitRequested = nullptr;
+  std::atomic<bool>* restartRequested = nullptr;
+};
+
+// The record in use; set once by WinMain, before the window is created.
+void setWindowContext(WindowContext* context);
+WindowContext& windowContext();
