@@ -110,12 +110,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   ShowWindow(app.mainWindow, showCommand);
   app.window.aspectRatio = layoutAspectRatio(*app.layout);
 
-  HookContext hooks;
-  hooks.store = app.store.get();
-  hooks.layout = app.layout.get();
-  hooks.window = app.mainWindow;
-  installInputHooks(hooks);
-
   app.renderer = new Renderer();
   createRenderer(*app.renderer, app.mainWindow, *app.store);
 
@@ -129,6 +123,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   renderContext.exitRequested = &app.exitRequested;
   DWORD renderThreadId = 0;
   HANDLE renderThread = CreateThread(nullptr, 0, renderThreadMain, &renderContext, 0, &renderThreadId);
+
+  // Last, right before the loop: a low-level hook stalls every key and mouse move of the
+  // desktop until its thread pumps messages, and Windows drops a hook that keeps it waiting.
+  HookContext hooks;
+  hooks.store = app.store.get();
+  hooks.layout = app.layout.get();
+  hooks.window = app.mainWindow;
+  installInputHooks(hooks);
 
   runMessageLoop();
 

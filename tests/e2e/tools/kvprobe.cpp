@@ -268,7 +268,8 @@ int usage() {
                "       kvprobe close <hwnd> | command <hwnd> <id> | click <hwnd> <id>\n"
                "       kvprobe set-text <hwnd> <id> <text> | combo-select <hwnd> <id> <index>\n"
                "       kvprobe send-keys <vk>[:e][:down|:up] ...\n"
-               "       kvprobe set-foreground <hwnd> | cursor | processes | terminate <pid>\n");
+               "       kvprobe set-foreground <hwnd> | cursor | processes | terminate <pid>\n"
+               "       kvprobe post <hwnd> <message> <wparam> <lparam>\n");
   return 2;
 }
 
@@ -425,6 +426,13 @@ int run(int argc, wchar_t** argv) {
       emit(Obj().num("pid", pe.th32ProcessID).str("exe", pe.szExeFile).str("path", processImage(pe.th32ProcessID)));
     CloseHandle(snap);
     return 0;
+  }
+  if (cmd == L"post" && argc == 6) {
+    long long message = 0, wparam = 0, lparam = 0;
+    if (!parseHwnd(argv[2], h) || !parseNumber(argv[3], message) || !parseNumber(argv[4], wparam) ||
+        !parseNumber(argv[5], lparam))
+      return usage();
+    return PostMessageW(h, (UINT)message, (WPARAM)wparam, (LPARAM)lparam) ? 0 : 1;
   }
   if (cmd == L"terminate" && argc == 3) {
     long long pid = 0;
