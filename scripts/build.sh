@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds what is asked: native (portable core + unit tests), tsan (the same under
-# ThreadSanitizer), windows (Keyvista.exe and its Windows-side tests). Default: all three.
+# ThreadSanitizer), asan (the same under AddressSanitizer + UBSan), windows (Keyvista.exe
+# and its Windows-side tests). Default: native, tsan and windows.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -13,6 +14,9 @@ for what in "${@:-native tsan windows}"; do
       tsan)
         cmake -S "$repo" -B "$repo/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYVISTA_TSAN=ON >/dev/null
         ninja -C "$repo/build-tsan" -j "$jobs" keyvista_unit_tests ;;
+      asan)
+        cmake -S "$repo" -B "$repo/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYVISTA_ASAN=ON >/dev/null
+        ninja -C "$repo/build-asan" -j "$jobs" keyvista_unit_tests ;;
       windows)
         cmake -S "$repo" -B "$repo/build-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" >/dev/null

@@ -1,14 +1,16 @@
 #!/bin/sh
 # Prepares a Debian 12 machine for building Keyvista and running its tests:
 # the MinGW-w64 i686 cross compiler, 32-bit Wine, a virtual X display with
-# xdotool and ImageMagick for the end-to-end tests, and the native tools.
+# xdotool and ImageMagick for the end-to-end tests, and the native tools (clang for
+# the fuzz targets).
 # Safe to run again: when everything is installed it only checks and exits.
 set -eu
 
 # The i386 Mesa libraries are what lets Direct3D make a device under Xvfb.
 PACKAGES="g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool x11-utils imagemagick
 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 xauth
-cmake ninja-build g++ googletest libbenchmark-dev python3"
+cmake ninja-build g++ googletest libbenchmark-dev python3
+clang-14 libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: native unit tests (plain and
-# under ThreadSanitizer), the Windows-side tests under Wine, and the end-to-end tests that
+# Sets up the machine, builds everything and runs every test: native unit tests (plain,
+# under ThreadSanitizer and under ASan + UBSan), the fuzz targets for a short while, the
+# Windows-side tests under Wine, and the end-to-end tests that
 # drive the real Keyvista.exe under Wine in a private X display.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 "$repo/scripts/setup.sh"
-"$repo/scripts/build.sh" native tsan windows
+"$repo/scripts/build.sh" native tsan asan windows
 
 status=0
 echo "== native unit tests"
 (cd "$repo/build-native" && ctest --output-on-failure -j "$(nproc)") || status=1
 echo "== native unit tests under ThreadSanitizer"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$repo/build-tsan/keyvista_unit_tests" --gtest_brief=1 || status=1
+echo "== native unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+ASAN_OPTIONS="detect_leaks=1 abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+  "$repo/build-asan/keyvista_unit_tests" --gtest_brief=1 || status=1
+echo "== fuzz targets: the saved inputs, then 30 s each"
+"$repo/scripts/fuzz.sh" 30 || status=1
 echo "== Windows-side tests and end-to-end tests under Wine"
 (cd "$repo/build-win" && ctest --output-on-failure) || status=1
 exit $status
