@@ -117,6 +117,7 @@ std::string formatSettingsFile(const Entries& entries) {
 void loadConfigStore(ConfigStore& store, std::wstring path) {
   std::lock_guard<std::mutex> lock(store.guard);
   store.path = std::move(path);
+  store.changeCount.fetch_add(1, std::memory_order_release);
   store.entries.clear();
   store.fileUnreadable = false;
   insertDefaults(store.entries);
@@ -182,4 +183,7 @@ void setString(ConfigStore& store, std::wstring_view key, std::wstring_view text
     store.entries.emplace(std::wstring(key), std::move(stored));
   else
     it->second = std::move(stored);
+  store.changeCount.fetch_add(1, std::memory_order_release);
 }
+
+uint32_t storeChangeCount(const ConfigStore& store) { return store.changeCount.load(std::memory_order_acquire); }

@@ -1,5 +1,6 @@
 // The settings: key/value texts with built-in defaults, read from and written to one file.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -16,7 +17,12 @@ struct ConfigStore {
   // The file was there but could not be read: saving would replace the user's settings
   // with the defaults, so the save is skipped.
   bool fileUnreadable = false;
+  // Moves on every write, so those who keep plain copies of settings know when to read
+  // them again without a look-up.
+  std::atomic<uint32_t> changeCount{0};
 };
+
+uint32_t storeChangeCount(const ConfigStore& store);
 
 // The settings file holds about 45 short lines; a file larger than this is not read.
 constexpr size_t maxSettingsFileBytes = 1024 * 1024;

@@ -1,6 +1,7 @@
 #include "input/hook_events.h"
 
 #include "config/config_store.h"
+#include "config/live_settings.h"
 #include "config/setting_keys.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
@@ -30,9 +31,8 @@ int32_t wheelCode(uint32_t mouseData, int32_t forwardCode, int32_t backwardCode)
   return 0;
 }
 
-void recordNotch(InputState& input, const ConfigStore& store, int32_t code, int32_t clockMs) {
+void recordNotch(InputState& input, int32_t hold, int32_t code, int32_t clockMs) {
   if (code == 0) return;
-  int32_t hold = getInt(store, settingScrollHold);
   // Unsigned sum: a huge hold wraps like the clock does instead of overflowing.
   int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(clockMs) + static_cast<uint32_t>(hold));
   recordWheelNotch(input, wheelDirection(code), deadline);
@@ -59,7 +59,7 @@ int32_t keyboardInputCode(uint32_t vkCode, uint32_t flags) {
   return static_cast<int32_t>(vkCode);
 }
 
-bool keyboardEvent(InputState& input, const ConfigStore& store, uint32_t message, uint32_t vkCode, uint32_t flags,
+bool keyboardEvent(InputState& input, const InputSettings& settings, uint32_t message, uint32_t vkCode, uint32_t flags,
                    std::optional<int32_t>& titleCode) {
   titleCode.reset();
   // Until the first frame is on screen nothing is recorded or swallowed.
@@ -69,7 +69,7 @@ bool keyboardEvent(InputState& input, const ConfigStore& store, uint32_t message
     addPressedCode(input, code);
     if (code == leftShiftKey) input.leftShiftDown = true;
     if (code == rightShiftKey) input.rightShiftDown = true;
-    if (getInt(store, settingDebug) == 1) titleCode = code;
+    if (settings.debug) titleCode = code;
     input.redrawRequested = true;
   } else if (message == keyUpMessage || message == sysKeyUpMessage) {
     // Toggled before the trap test, so the release that turns trapping on is swallowed.
@@ -79,11 +79,10 @@ bool keyboardEvent(InputState& input, const ConfigStore& store, uint32_t message
     if (code == rightShiftKey) input.rightShiftDown = false;
     input.redrawRequested = true;
   }
-  // The setting is looked up only while trapping is toggled on: most events skip the store.
-  return input.trapActive && getInt(store, settingTrapKB) == 1;
+  return input.trapActive && settings.trapKeyboard;
 }
 
-bool mouseEvent(InputState& input, const ConfigStore& store, uint32_t message, int32_t x, int32_t y,
+bool mouseEvent(InputState& input, const InputSettings& settings, uint32_t message, int32_t x, int32_t y,
                 uint32_t mouseData, uint32_t time, int32_t clockMs) {
   if (!input.firstFrameDrawn) return false;
   // Button and wheel messages ask for a frame even when they map to no code.
@@ -101,9 +100,9 @@ bool mouseEvent(InputState& input, const ConfigStore& store, uint32_t message, i
     case extraButtonUpMessage:
       if (int32_t code = extraButtonCode(mouseData)) removePressedCode(input, code);
       break;
-    case mouseWheelMessage: recordNotch(input, store, wheelCode(mouseData, WheelUp, WheelDown), clockMs); break;
+    case mouseWheelMessage: recordNotch(input, settings.scrollHold, wheelCode(mouseData, WheelUp, WheelDown), clockMs); break;
     case mouseHorizontalWheelMessage:
-      recordNotch(input, store, wheelCode(mouseData, WheelRight, WheelLeft), clockMs);
+      recordNotch(input, settings.scrollHold, wheelCode(mouseData, WheelRight, WheelLeft), clockMs);
       break;
     case mouseMoveMessage:
       sampleMovement(input, x, y, time);  // asks for a frame itself when it takes a sample
@@ -112,7 +111,7 @@ bool mouseEvent(InputState& input, const ConfigStore& store, uint32_t message, i
     default: redraw = false; break;  // double clicks and the rest show nothing
   }
   if (redraw) input.redrawRequested = true;
-  return input.trapActive && getInt(store, settingTrapMouse) == 1;
+  return input.trapActive && settings.trapMouse;
 }
 
 bool mouseHookWanted(const ConfigStore& store, const KeyboardLayout& layout) {

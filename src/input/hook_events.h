@@ -5,6 +5,7 @@
 #include <optional>
 
 struct ConfigStore;
+struct InputSettings;
 struct InputState;
 struct KeyboardLayout;
 
@@ -34,13 +35,13 @@ int32_t keyboardInputCode(uint32_t vkCode, uint32_t flags);
 
 // Records one keyboard event and returns whether it is to be swallowed. `titleCode` gets
 // the code to write into the window title (debug mode, key-downs), or nothing.
-bool keyboardEvent(InputState& input, const ConfigStore& store, uint32_t message, uint32_t vkCode, uint32_t flags,
+bool keyboardEvent(InputState& input, const InputSettings& settings, uint32_t message, uint32_t vkCode, uint32_t flags,
                    std::optional<int32_t>& titleCode);
 
 // Records one mouse event and returns whether it is to be swallowed. `mouseData` is the
 // event record's field as delivered, `time` its time stamp; `clockMs` is the clock that
 // wheel deadlines are measured on (the one the render thread expires them with).
-bool mouseEvent(InputState& input, const ConfigStore& store, uint32_t message, int32_t x, int32_t y,
+bool mouseEvent(InputState& input, const InputSettings& settings, uint32_t message, int32_t x, int32_t y,
                 uint32_t mouseData, uint32_t time, int32_t clockMs);
 
 // Whether the mouse hook is to be installed: "hookMouse" on and a layout that shows the

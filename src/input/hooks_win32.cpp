@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "config/live_settings.h"
 #include "config/text_ops.h"
 #include "input/hook_events.h"
 #include "input/hooks.h"
@@ -29,13 +30,23 @@ static_assert(LLKHF_EXTENDED == extendedKeyFlag, "extended-key flag");
 
 namespace {
 
+// The hooks' own copy of the settings they use. The main thread is the store's only
+// writer, so this is made again at most once per change, on the first event after it.
+LiveSettings hookSettings;
+
+const InputSettings& currentHookSettings() {
+  refreshLiveSettings(hookSettings, *hooked.store);
+  return hookSettings.input;
+}
+
 LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   // A negative code must go on untouched; events arrive with HC_ACTION (0).
   if (nCode >= 0) {
     const KBDLLHOOKSTRUCT& event = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     std::optional<int32_t> titleCode;
     bool swallow =
-        keyboardEvent(inputState, *hooked.store, static_cast<uint32_t>(wParam), event.vkCode, event.flags, titleCode);
+        keyboardEvent(inputState, currentHookSettings(), static_cast<uint32_t>(wParam), event.vkCode, event.flags,
+                      titleCode);
     if (titleCode) SetWindowTextW(static_cast<HWND>(hooked.window), formatInt(*titleCode).c_str());
     if (swallow) return 1;
   }
@@ -45,8 +56,8 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode >= 0) {
     const MSLLHOOKSTRUCT& event = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-    if (mouseEvent(inputState, *hooked.store, static_cast<uint32_t>(wParam), event.pt.x, event.pt.y, event.mouseData,
-                   event.time, wheelClockMs()))
+    if (mouseEvent(inputState, currentHookSettings(), static_cast<uint32_t>(wParam), event.pt.x, event.pt.y,
+                   event.mouseData, event.time, wheelClockMs()))
       return 1;
   }
   return CallNextHookEx(mouseHook, nCode, wParam, lParam);

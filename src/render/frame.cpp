@@ -2,11 +2,7 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
 
-#include "config/colors.h"
-#include "config/config_store.h"
-#include "config/setting_keys.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/mouse_indicator.h"
@@ -25,21 +21,6 @@ int32_t truncateToInt(float value) {
 }
 
 }  // namespace
-
-FrameSettings readFrameSettings(const ConfigStore& store) {
-  FrameSettings s;
-  s.background = frameColor(store, backgroundColorKeys);
-  s.looseFace = frameColor(store, looseColorKeys);
-  s.heldFace = frameColor(store, pressedColorKeys);
-  s.looseLabel = frameColor(store, fontColorKeys);
-  s.heldLabel = frameColor(store, pressedFontColorKeys);
-  s.outlineLoose = getInt(store, settingOutline) == 1;
-  s.outlineHeld = getInt(store, settingOutlinePressed) == 1;
-  if (s.outlineLoose) s.looseOutline = frameColor(store, outlineColorKeys);
-  if (s.outlineHeld) s.heldOutline = frameColor(store, outlinePressedColorKeys);
-  s.scrollCounter = getInt(store, settingScrollCounter) == 1;
-  return s;
-}
 
 void fillRect(const Canvas& canvas, float left, float top, float right, float bottom, uint32_t color) {
   // Triangles 0 and 2 of the strip cover the rectangle.
@@ -71,9 +52,12 @@ LabelRect keyTextRect(const KeyDefinition& key) {
 
 void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const ConfigStore& store,
                   const InputState& input, bool capsLockOn) {
-  // Every store lookup takes the store's mutex, and reading each colour for each key costs
-  // thousands of them a frame; read once here, a change still shows in the next frame.
-  const FrameSettings settings = readFrameSettings(store);
+  composeFrame(canvas, layout, readLiveSettings(store), input, capsLockOn);
+}
+
+void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const LiveSettings& live,
+                  const InputState& input, bool capsLockOn) {
+  const FrameSettings& settings = live.frame;
   canvas.beginFrame(canvas.target, settings.background);
 
   // One look-up table per frame instead of a walk of the held codes for every key.
@@ -86,13 +70,11 @@ void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const Conf
     }
   }
   const bool shiftDown = input.leftShiftDown || input.rightShiftDown;
-  std::optional<MouseIndicatorSettings> indicator;  // read at the first indicator key only
   std::wstring counterText;
 
   for (const KeyDefinition& key : layout.keys) {
     if (key.keyCode == MouseSpeedIndicator) {
-      if (!indicator) indicator = readMouseIndicatorSettings(store);
-      drawMouseSpeedIndicator(canvas, key, *indicator, mean(input.speedX), mean(input.speedY));
+      drawMouseSpeedIndicator(canvas, key, live.indicator, mean(input.speedX), mean(input.speedY));
       continue;
     }
     const bool isHeld = key.keyCode <= highestInputCode && held[key.keyCode];

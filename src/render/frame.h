@@ -4,24 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "config/live_settings.h"
 #include "render/canvas.h"
 
 struct ConfigStore;
 struct InputState;
 struct KeyboardLayout;
 struct KeyDefinition;
-
-// The colours (ARGB) and switches a frame is drawn with.
-struct FrameSettings {
-  uint32_t background = 0;
-  uint32_t looseFace = 0, heldFace = 0;
-  uint32_t looseLabel = 0, heldLabel = 0;
-  uint32_t looseOutline = 0, heldOutline = 0;
-  bool outlineLoose = false, outlineHeld = false;
-  bool scrollCounter = false;  // held wheel keys show their notch count
-};
-
-FrameSettings readFrameSettings(const ConfigStore& store);
 
 void fillRect(const Canvas& canvas, float left, float top, float right, float bottom, uint32_t color);
 // The four edges as one-pixel lines.
@@ -37,5 +26,8 @@ LabelRect keyTextRect(const KeyDefinition& key);
 
 // Draws a whole frame of `layout` from the held codes and flags of `input`. The caller
 // skips it while the window is minimised.
+void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const LiveSettings& settings,
+                  const InputState& input, bool capsLockOn);
+// The same with the settings read from the store for this one frame.
 void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const ConfigStore& store,
                   const InputState& input, bool capsLockOn);

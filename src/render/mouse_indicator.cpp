@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/config_store.h"
-#include "config/setting_keys.h"
 #include "layout/keyboard_layout.h"
 
 namespace {
@@ -34,18 +32,6 @@ ScreenVertex rimPoint(float centerX, float centerY, float radius, int index, uin
 }
 
 }  // namespace
-
-MouseIndicatorSettings readMouseIndicatorSettings(const ConfigStore& store) {
-  MouseIndicatorSettings s;
-  const wchar_t* restKeys[3] = {settingMouseSpeed1R, settingMouseSpeed1G, settingMouseSpeed1B};
-  const wchar_t* fullKeys[3] = {settingMouseSpeed2R, settingMouseSpeed2G, settingMouseSpeed2B};
-  for (int c = 0; c < 3; ++c) {
-    s.restChannels[c] = getInt(store, restKeys[c]);
-    s.fullSpeedChannels[c] = getInt(store, fullKeys[c]);
-  }
-  s.sensitivity = getInt(store, settingMouseSensitivity);
-  return s;
-}
 
 void drawCircleOutline(const Canvas& canvas, float centerX, float centerY, float radius, uint32_t color) {
   ScreenVertex v[rimPoints + 1];

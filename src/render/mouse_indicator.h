@@ -4,18 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "config/live_settings.h"
 #include "render/canvas.h"
 
-struct ConfigStore;
 struct KeyDefinition;
 
-struct MouseIndicatorSettings {
-  int32_t restChannels[3] = {};       // "mouseSpeed1" red, green, blue as stored
-  int32_t fullSpeedChannels[3] = {};  // "mouseSpeed2"
-  int32_t sensitivity = 100;          // wedge length in percent
-};
-
-MouseIndicatorSettings readMouseIndicatorSettings(const ConfigStore& store);
 
 // Speeds are the mean samples of the two axes in pixels per millisecond.
 void drawMouseSpeedIndicator(const Canvas& canvas, const KeyDefinition& key, const MouseIndicatorSettings& settings,

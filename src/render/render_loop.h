@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "config/live_settings.h"
+
 struct ConfigStore;
 struct InputState;
 struct KeyboardLayout;
@@ -14,12 +16,13 @@ constexpr int32_t purgeAfterPasses = 9;  // the purge runs once more idle passes
 
 struct RenderLoopState {
   int32_t idleCount = 0;  // passes since the last frame
+  LiveSettings settings;  // made again at the start of a pass when the store has changed
 };
 
 struct RenderPlatform {
   void* context = nullptr;
   // Draws one frame (or nothing while the window is minimised).
-  void (*drawFrame)(void* context) = nullptr;
+  void (*drawFrame)(void* context, const LiveSettings& settings) = nullptr;
   // Whether the key with this virtual-key code (1 and 2: left and right mouse button) is down.
   bool (*keyIsDown)(int32_t virtualKey) = nullptr;
 };

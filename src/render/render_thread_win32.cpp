@@ -15,11 +15,11 @@ struct RenderContext {
   Canvas canvas;
 };
 
-void drawFrame(void* context) {
+void drawFrame(void* context, const LiveSettings& settings) {
   const RenderContext& render = *static_cast<RenderContext*>(context);
   if (IsIconic(static_cast<HWND>(render.thread->window))) return;
   const bool capsLockOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
-  composeFrame(render.canvas, *render.thread->layout, *render.thread->store, *render.thread->input, capsLockOn);
+  composeFrame(render.canvas, *render.thread->layout, settings, *render.thread->input, capsLockOn);
 }
 
 }  // namespace

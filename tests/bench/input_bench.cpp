@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "config/config_store.h"
+#include "config/live_settings.h"
 #include "input/hook_events.h"
 #include "input/input_state.h"
 
@@ -10,7 +11,13 @@ namespace {
 
 struct BenchInput {
   ConfigStore store;
+  LiveSettings settings;
   InputState input;
+  // As the hook procedures do: check the store's change count, then decide.
+  const InputSettings& current() {
+    refreshLiveSettings(settings, store);
+    return settings.input;
+  }
   BenchInput() {
     loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
     input.firstFrameDrawn = true;
@@ -25,7 +32,7 @@ void KeyboardEvent(benchmark::State& state) {
   std::optional<int32_t> title;
   uint32_t message = keyDownMessage;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(keyboardEvent(b.input, b.store, message, 75, 0, title));
+    benchmark::DoNotOptimize(keyboardEvent(b.input, b.current(), message, 75, 0, title));
     message = message == keyDownMessage ? keyUpMessage : keyDownMessage;
   }
 }
@@ -37,7 +44,7 @@ void MouseMove(benchmark::State& state) {
   uint32_t time = 1;
   int32_t x = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(mouseEvent(b.input, b.store, mouseMoveMessage, ++x, 0, 0, time += 4, 0));
+    benchmark::DoNotOptimize(mouseEvent(b.input, b.current(), mouseMoveMessage, ++x, 0, 0, time += 4, 0));
   }
 }
 BENCHMARK(MouseMove);

@@ -57,7 +57,8 @@ void ComposeFrame(benchmark::State& state) {
   for (int32_t code : {16, 65, 66, MouseLeft, WheelUp}) addPressedCode(input, code);
   push(input.speedX, 1.5);
   Canvas canvas = emptyCanvas();
-  for (auto _ : state) composeFrame(canvas, layout, store, input, true);
+  const LiveSettings settings = readLiveSettings(store);  // made once, as the render thread does
+  for (auto _ : state) composeFrame(canvas, layout, settings, input, true);
   state.counters["keys"] = static_cast<double>(layout.keys.size());
 }
 BENCHMARK(ComposeFrame)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/config_store.h"
+#include "config/live_settings.h"
 #include "input/hook_events.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
@@ -19,6 +20,7 @@ Codes heldCodes(const InputState& state) {
 
 struct HookFixture : ::testing::Test {
   ConfigStore store;
+  LiveSettings settings;  // the hooks' copy, made again when the store changes
   InputState input;
   std::optional<int32_t> title;
 
@@ -26,15 +28,21 @@ struct HookFixture : ::testing::Test {
     loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
     input.firstFrameDrawn = true;
   }
+  const InputSettings& current() {
+    refreshLiveSettings(settings, store);
+    return settings.input;
+  }
   bool key(uint32_t message, uint32_t vk, uint32_t flags = 0) {
-    return keyboardEvent(input, store, message, vk, flags, title);
+    return keyboardEvent(input, current(), message, vk, flags, title);
   }
   bool down(uint32_t vk, uint32_t flags = 0) { return key(keyDownMessage, vk, flags); }
   bool up(uint32_t vk, uint32_t flags = 0) { return key(keyUpMessage, vk, flags); }
   bool mouse(uint32_t message, uint32_t mouseData = 0, int32_t clockMs = 0) {
-    return mouseEvent(input, store, message, 0, 0, mouseData, 0, clockMs);
+    return mouseEvent(input, current(), message, 0, 0, mouseData, 0, clockMs);
   }
-  bool move(int32_t x, int32_t y, uint32_t time) { return mouseEvent(input, store, mouseMoveMessage, x, y, 0, time, 0); }
+  bool move(int32_t x, int32_t y, uint32_t time) {
+    return mouseEvent(input, current(), mouseMoveMessage, x, y, 0, time, 0);
+  }
 };
 
 constexpr uint32_t wheelForward = 120u << 16;

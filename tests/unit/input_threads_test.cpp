@@ -55,16 +55,17 @@ TEST(InputThreads, HookWritersAndRenderReadersShareTheStateSafely) {
 
   std::thread hooks([&] {
     std::optional<int32_t> title;
+    const InputSettings settings = readInputSettings(store);
     for (int i = 0; i < events; ++i) {
       int32_t now = clock.fetch_add(1) + 1;
       uint32_t vk = (i % 3 == 0) ? 160 : 65 + i % 2;
-      keyboardEvent(input, store, keyDownMessage, vk, 0, title);
-      mouseEvent(input, store, mouseMoveMessage, i * 3, -i, 0, static_cast<uint32_t>(1 + i * 40), now);
-      mouseEvent(input, store, i % 2 ? leftButtonDownMessage : leftButtonUpMessage, 0, 0, 0, 0, now);
-      mouseEvent(input, store, mouseWheelMessage, 0, 0, (i % 4 ? 120u : 65416u) << 16, 0, now);
-      keyboardEvent(input, store, keyUpMessage, vk, 0, title);
+      keyboardEvent(input, settings, keyDownMessage, vk, 0, title);
+      mouseEvent(input, settings, mouseMoveMessage, i * 3, -i, 0, static_cast<uint32_t>(1 + i * 40), now);
+      mouseEvent(input, settings, i % 2 ? leftButtonDownMessage : leftButtonUpMessage, 0, 0, 0, 0, now);
+      mouseEvent(input, settings, mouseWheelMessage, 0, 0, (i % 4 ? 120u : 65416u) << 16, 0, now);
+      keyboardEvent(input, settings, keyUpMessage, vk, 0, title);
     }
-    mouseEvent(input, store, leftButtonUpMessage, 0, 0, 0, 0, clock);
+    mouseEvent(input, settings, leftButtonUpMessage, 0, 0, 0, 0, clock);
     writing = false;
   });
 
@@ -73,12 +74,12 @@ TEST(InputThreads, HookWritersAndRenderReadersShareTheStateSafely) {
   RenderPlatform platform;
   platform.context = &canvas;
   platform.keyIsDown = [](int32_t) { return true; };  // nothing is lost here: the purge keeps all
-  platform.drawFrame = [](void*) {};
+  platform.drawFrame = [](void*, const LiveSettings&) {};
   bool sawDuplicate = false;
   while (writing) {
     input.redrawRequested = true;
     runRenderPass(loop, input, store, layout, clock, platform);
-    composeFrame(canvas, layout, store, input, false);
+    composeFrame(canvas, layout, loop.settings, input, false);
     sawDuplicate |= hasDuplicates(snapshotPressedCodes(input));
     for (int i = 0; i < 10; ++i) runRenderPass(loop, input, store, layout, clock, platform);  // idle passes
   }

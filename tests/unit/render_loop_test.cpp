@@ -22,7 +22,7 @@ struct LoopFixture : ::testing::Test {
     keyQuestions = 0;
     keysDown = false;
     platform.context = this;
-    platform.drawFrame = [](void* self) { ++static_cast<LoopFixture*>(self)->framesDrawn; };
+    platform.drawFrame = [](void* self, const LiveSettings&) { ++static_cast<LoopFixture*>(self)->framesDrawn; };
     platform.keyIsDown = [](int32_t) {
       ++keyQuestions;
       return keysDown;
