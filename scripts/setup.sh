@@ -2,7 +2,8 @@
 # Prepares a Debian 12 machine for building Keyvista and running its tests:
 # the MinGW-w64 i686 cross compiler, 32-bit Wine, a virtual X display with
 # xdotool and ImageMagick for the end-to-end tests, and the native tools (clang for
-# the fuzz targets).
+# the fuzz targets; Cairo and fonts metric-compatible with Arial for kblint's pictures;
+# setxkbmap for national keymaps).
 # Safe to run again: when everything is installed it only checks and exits.
 set -eu
 
@@ -10,7 +11,8 @@ set -eu
 PACKAGES="g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool x11-utils imagemagick
 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 xauth
 cmake ninja-build g++ googletest libbenchmark-dev python3
-clang-14 libclang-rt-14-dev"
+clang-14 libclang-rt-14-dev
+libcairo2-dev fonts-liberation2 fonts-dejavu-core x11-xkb-utils"
 
 missing=""
 for p in $PACKAGES; do

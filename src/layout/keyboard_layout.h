@@ -41,13 +41,51 @@ constexpr size_t layoutHeadBytes = 64 * 1024;
 // byte after the limit continues a token.
 std::string_view wholeTokensWithin(std::string_view bytes, size_t limit);
 
+// Why and where a parse stopped, and where the parts of a file it read lie, so a layout
+// checker can explain a failure with the parser's own verdict instead of a second reader.
+enum class LayoutFault {
+  None,
+  Unreadable,        // the file could not be opened
+  HeaderIncomplete,  // the input ended before five recognised header entries
+  RecordIncomplete,  // the input ended inside or before a declared key record
+  NotANumber,        // a number field holds no number at `offset`
+  OutOfRange,        // a number too large for its field (key code above 65535, flag beyond 32 bits)
+  TooManyKeys,       // "nKeysDefined" above maxLayoutKeys
+  FileTooLarge,      // more than maxLayoutFileBytes
+};
+
+struct LayoutRecordTrace {
+  size_t offset = 0;  // of the record's tag
+  std::string label, shiftedLabel;  // as written, before unescaping
+};
+
+struct LayoutParseTrace {
+  LayoutFault fault = LayoutFault::None;
+  size_t offset = 0;       // where the field that failed starts, or the end of the input
+  int recordField = 0;     // 1 to 10: the field of the key record being read at the failure
+  int32_t recordNumber = 0;  // 1-based, counting skipped records too
+  size_t recordOffset = 0;   // of the failed record's tag
+  unsigned headerNamesSeen = 0;  // bit i: the i-th of width, height, nKeysDefined, KBVersion, category
+  // Of each header name whose value was kept, in the order width, height, nKeysDefined,
+  // KBVersion, category; npos for a name not seen.
+  size_t headerNameOffsets[5] = {std::string_view::npos, std::string_view::npos, std::string_view::npos,
+                                 std::string_view::npos, std::string_view::npos};
+  size_t headerEnd = 0;    // just after the value of the fifth recognised header entry
+  size_t end = 0;          // just after the last field read
+  std::vector<LayoutRecordTrace> stored;  // one per stored record, in file order
+  std::vector<size_t> skipped;            // offsets of the tags of skipped records
+};
+
 // Nothing when the file cannot be opened or ends (or holds a field that cannot be read)
 // before its header, or with `withKeys` its declared records, are complete. With keys,
 // also nothing for a file above maxLayoutFileBytes or a layout declaring more than
 // maxLayoutKeys keys, and when memory runs out; the header alone is read from the first
-// layoutHeadBytes bytes.
-std::unique_ptr<KeyboardLayout> parseLayoutFile(const std::wstring& path, bool withKeys);
-std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool withKeys);
+// layoutHeadBytes bytes. With a `trace`, the parse also notes where it read what and why it stopped; what it accepts
+// does not change.
+std::unique_ptr<KeyboardLayout> parseLayoutFile(const std::wstring& path, bool withKeys,
+                                                LayoutParseTrace* trace = nullptr);
+std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool withKeys,
+                                                LayoutParseTrace* trace = nullptr);
 
 // Stores the value and returns true when `name` is one of the five header names.
 bool applyHeaderEntry(KeyboardLayout& layout, std::wstring_view name, std::wstring_view value);

@@ -13,6 +13,7 @@ namespace {
 struct LayoutReader {
   std::string_view bytes;
   size_t pos = 0;
+  bool tooLarge = false;  // the last failed number had digits but too many of them
 
   bool isDigitAt(size_t at) const {
     return at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
@@ -39,7 +40,10 @@ struct LayoutReader {
     int64_t magnitude = 0;
     while (isDigitAt(at)) {
       magnitude = magnitude * 10 + (bytes[at++] - '0');
-      if (magnitude > (int64_t{1} << 32)) return false;  // past any range asked for below
+      if (magnitude > (int64_t{1} << 32)) {  // past any range asked for below
+        tooLarge = true;
+        return false;
+      }
     }
     pos = at;
     value = negative ? -magnitude : magnitude;
@@ -76,21 +80,67 @@ struct LayoutReader {
   }
 };
 
-bool readKeyRecord(LayoutReader& reader, std::wstring& tag, KeyDefinition& key) {
-  int64_t code = 0, caps = 0, small = 0;
-  if (!reader.readToken(tag)) return false;
-  if (!reader.readInteger(code, false) || code > 0xFFFF) return false;
-  if (!reader.readFloat(key.x) || !reader.readFloat(key.y) || !reader.readFloat(key.width) ||
-      !reader.readFloat(key.height))
+// Where the record being read has got to: the field and the offset it starts at.
+struct RecordProgress {
+  int field = 0;
+  size_t offset = 0;
+  size_t tagOffset = 0;
+  bool outOfRange = false;
+};
+
+bool readKeyRecord(LayoutReader& reader, std::wstring& tag, KeyDefinition& key, RecordProgress& progress) {
+  auto next = [&](int field) {
+    reader.skipWhitespace();
+    progress.field = field;
+    progress.offset = reader.pos;
+    if (field == 1) progress.tagOffset = reader.pos;
+    reader.tooLarge = false;
+  };
+  auto failNumber = [&] {
+    progress.outOfRange = reader.tooLarge;
     return false;
-  if (!reader.readToken(key.label) || !reader.readToken(key.shiftedLabel)) return false;
+  };
+  int64_t code = 0, caps = 0, small = 0;
+  next(1);
+  if (!reader.readToken(tag)) return false;
+  next(2);
+  if (!reader.readInteger(code, false)) return failNumber();
+  if (code > 0xFFFF) {
+    progress.outOfRange = true;
+    return false;
+  }
+  float* edges[4] = {&key.x, &key.y, &key.width, &key.height};
+  for (int i = 0; i < 4; ++i) {
+    next(3 + i);
+    if (!reader.readFloat(*edges[i])) return false;
+  }
+  next(7);
+  if (!reader.readToken(key.label)) return false;
+  next(8);
+  if (!reader.readToken(key.shiftedLabel)) return false;
   const int64_t int32Min = -(int64_t{1} << 31), int32Max = (int64_t{1} << 31) - 1;
-  if (!reader.readInteger(caps, true) || caps < int32Min || caps > int32Max) return false;
-  if (!reader.readInteger(small, true) || small < int32Min || small > int32Max) return false;
+  int64_t* flags[2] = {&caps, &small};
+  for (int i = 0; i < 2; ++i) {
+    next(9 + i);
+    if (!reader.readInteger(*flags[i], true)) return failNumber();
+    if (*flags[i] < int32Min || *flags[i] > int32Max) {
+      progress.outOfRange = true;
+      return false;
+    }
+  }
   key.keyCode = static_cast<uint16_t>(code);
   key.capsInvertsShift = caps == 1;
   key.useSmallFont = small == 1;
   return true;
+}
+
+const wchar_t* const headerNames[5] = {L"width", L"height", L"nKeysDefined", L"KBVersion", L"category"};
+
+// Latin-1 back to the file's bytes, for the labels a trace keeps as written.
+std::string narrowLatin1(const std::wstring& text) {
+  std::string bytes(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(text[i] & 0xFF);
+  return bytes;
 }
 
 }  // namespace
@@ -112,24 +162,68 @@ bool applyHeaderEntry(KeyboardLayout& layout, std::wstring_view name, std::wstri
   return true;
 }
 
-std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool withKeys) {
+std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool withKeys, LayoutParseTrace* trace) {
   LayoutReader reader{bytes};
   auto layout = std::make_unique<KeyboardLayout>();
   std::wstring name, value;
   for (int recognised = 0; recognised < 5;) {
-    if (!reader.readToken(name) || !reader.readToken(value)) return nullptr;
-    if (applyHeaderEntry(*layout, name, value)) ++recognised;
+    reader.skipWhitespace();
+    const size_t nameOffset = reader.pos;
+    if (!reader.readToken(name) || !reader.readToken(value)) {
+      if (trace) {
+        trace->fault = LayoutFault::HeaderIncomplete;
+        trace->offset = trace->end = bytes.size();
+      }
+      return nullptr;
+    }
+    if (!applyHeaderEntry(*layout, name, value)) continue;
+    ++recognised;
+    if (trace) {
+      for (unsigned i = 0; i < 5; ++i)
+        if (name == headerNames[i]) {
+          trace->headerNamesSeen |= 1u << i;
+          trace->headerNameOffsets[i] = nameOffset;
+        }
+    }
   }
+  if (trace) trace->headerEnd = trace->end = reader.pos;
   if (!withKeys) return layout;
 
-  if (layout->nKeysDefined > maxLayoutKeys) return nullptr;
+  if (layout->nKeysDefined > maxLayoutKeys) {
+    if (trace) {
+      trace->fault = LayoutFault::TooManyKeys;
+      trace->offset = trace->headerEnd;
+    }
+    return nullptr;
+  }
   if (layout->nKeysDefined > 0) layout->keys.reserve(static_cast<size_t>(std::min(layout->nKeysDefined, 4096)));
   std::wstring tag;
+  RecordProgress progress;
+  int32_t recordNumber = 0;
   while (static_cast<int32_t>(layout->keys.size()) < layout->nKeysDefined) {
     KeyDefinition key;
-    if (!readKeyRecord(reader, tag, key)) return nullptr;
-    if (tag != L"key") continue;
+    ++recordNumber;
+    if (!readKeyRecord(reader, tag, key, progress)) {
+      if (trace) {
+        const bool ended = progress.offset >= bytes.size();
+        trace->fault = ended ? LayoutFault::RecordIncomplete
+                             : progress.outOfRange ? LayoutFault::OutOfRange : LayoutFault::NotANumber;
+        trace->offset = progress.offset;
+        trace->recordField = progress.field;
+        trace->recordNumber = recordNumber;
+        trace->recordOffset = progress.tagOffset;
+        trace->end = progress.offset;
+      }
+      return nullptr;
+    }
+    if (trace) trace->end = reader.pos;
+    if (tag != L"key") {
+      if (trace) trace->skipped.push_back(progress.tagOffset);
+      continue;
+    }
     if (key.keyCode == 1026 || key.keyCode == 1027 || key.keyCode == 1028) layout->hasMouseElements = true;
+    if (trace) trace->stored.push_back({progress.tagOffset, narrowLatin1(key.label),
+                                        narrowLatin1(key.shiftedLabel)});
     key.label = unescapeLabel(std::move(key.label));
     key.shiftedLabel = unescapeLabel(std::move(key.shiftedLabel));
     layout->keys.push_back(std::move(key));
@@ -137,16 +231,25 @@ std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool wit
   return layout;
 }
 
-std::unique_ptr<KeyboardLayout> parseLayoutFile(const std::wstring& path, bool withKeys) {
+std::unique_ptr<KeyboardLayout> parseLayoutFile(const std::wstring& path, bool withKeys, LayoutParseTrace* trace) {
   try {
     std::string bytes;
     if (!withKeys) {
-      if (readFileUpTo(path, layoutHeadBytes + 1, bytes) != FileReadResult::Read) return nullptr;
-      return parseLayoutText(wholeTokensWithin(bytes, layoutHeadBytes), false);
+      if (readFileUpTo(path, layoutHeadBytes + 1, bytes) != FileReadResult::Read) {
+        if (trace) trace->fault = LayoutFault::Unreadable;
+        return nullptr;
+      }
+      return parseLayoutText(wholeTokensWithin(bytes, layoutHeadBytes), false, trace);
     }
-    if (readFileUpTo(path, maxLayoutFileBytes + 1, bytes) != FileReadResult::Read) return nullptr;
-    if (bytes.size() > maxLayoutFileBytes) return nullptr;
-    return parseLayoutText(bytes, true);
+    if (readFileUpTo(path, maxLayoutFileBytes + 1, bytes) != FileReadResult::Read) {
+      if (trace) trace->fault = LayoutFault::Unreadable;
+      return nullptr;
+    }
+    if (bytes.size() > maxLayoutFileBytes) {
+      if (trace) trace->fault = LayoutFault::FileTooLarge;
+      return nullptr;
+    }
+    return parseLayoutText(bytes, true, trace);
   } catch (const std::bad_alloc&) {
     // Out of memory while reading this file: it is reported as a file that does not parse.
     return nullptr;

@@ -1,0 +1,387 @@
+#include "layout/layout_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "config/text_ops.h"
+#include "input/input_codes.h"
+#include "input/virtual_keys.h"
+#include "layout/keyboard_layout.h"
+#include "platform/files.h"
+
+namespace {
+
+const char* const fieldNames[11] = {"",
+                                    "the tag \"key\"",
+                                    "the key code",
+                                    "the left edge of the key",
+                                    "the top edge of the key",
+                                    "the width of the key",
+                                    "the height of the key",
+                                    "the label",
+                                    "the shifted label",
+                                    "the Caps Lock flag",
+                                    "the small-font flag"};
+const char* const headerNames[5] = {"width", "height", "nKeysDefined", "KBVersion", "category"};
+
+std::string format(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+std::string number(double value) {
+  if (value == std::floor(value) && std::fabs(value) < 1e9) return format("%.0f", value);
+  return format("%g", value);
+}
+
+std::string ordinal(int n) {
+  static const char* const words[] = {"", "first", "second", "third", "fourth", "fifth",
+                                      "sixth", "seventh", "eighth", "ninth", "tenth"};
+  return n >= 1 && n <= 10 ? words[n] : std::to_string(n) + "th";
+}
+
+// A token of the file, quoted and shortened for a message.
+std::string quoted(std::string_view raw) {
+  if (raw.size() > 40) return "\"" + latin1ToUtf8(raw.substr(0, 37)) + "...\"";
+  return "\"" + latin1ToUtf8(raw) + "\"";
+}
+
+std::string_view tokenAt(std::string_view bytes, size_t offset) {
+  size_t end = offset;
+  while (end < bytes.size() && !isFileWhitespace(static_cast<unsigned char>(bytes[end]))) ++end;
+  return bytes.substr(offset, end - offset);
+}
+
+// The start of the token that holds `offset`.
+size_t tokenStart(std::string_view bytes, size_t offset) {
+  while (offset > 0 && !isFileWhitespace(static_cast<unsigned char>(bytes[offset - 1]))) --offset;
+  return offset;
+}
+
+// The offset of the last token's first character, or npos in an empty file.
+size_t lastTokenStart(std::string_view bytes) {
+  size_t end = bytes.size();
+  while (end > 0 && isFileWhitespace(static_cast<unsigned char>(bytes[end - 1]))) --end;
+  return end == 0 ? std::string_view::npos : tokenStart(bytes, end - 1);
+}
+
+bool isWholeNumberText(std::string_view text) {
+  size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+LayoutFinding findingAt(std::string_view bytes, size_t offset, bool error, std::string message) {
+  TextPosition at = textPositionOf(bytes, offset);
+  return LayoutFinding{error, at.line, at.token, std::move(message)};
+}
+
+// Why the first record cannot be what it should: a header entry too many, read as its start.
+std::string shiftedRecordHint(std::string_view bytes, const LayoutParseTrace& trace) {
+  size_t pos = trace.headerEnd;
+  std::string_view tag;
+  if (!nextFileToken(bytes, pos, tag) || tag == "key") return "";
+  size_t tagOffset = pos - tag.size();
+  int line = textPositionOf(bytes, tagOffset).line;
+  for (const char* name : headerNames)
+    if (tag == name)
+      return "; the header already had its five entries, so the " + quoted(tag) + " entry on line " +
+             std::to_string(line) + " is read as the start of the first key record, which shifts every key record by " +
+             "two tokens (a layout's header holds each of width, height, nKeysDefined, KBVersion and category once)";
+  return "; the first key record starts on line " + std::to_string(line) + " with " + quoted(tag) +
+         " instead of \"key\": an extra header entry after the fifth recognised one is read as the start of the first " +
+         "key record and shifts every record";
+}
+
+std::string fileTooLarge() {
+  return "the file is larger than " + std::to_string(maxLayoutFileBytes / (1024 * 1024)) +
+         " MiB, which Keyvista does not read";
+}
+
+LayoutFinding describeFailure(std::string_view bytes, const LayoutParseTrace& trace, const KeyboardLayout* header) {
+  std::string message;
+  switch (trace.fault) {
+    case LayoutFault::HeaderIncomplete: {
+      size_t last = lastTokenStart(bytes);
+      std::string missing;
+      for (unsigned i = 0; i < 5; ++i)
+        if (!(trace.headerNamesSeen & (1u << i))) missing += std::string(missing.empty() ? "" : ", ") + headerNames[i];
+      message = "the file ends before the header is complete: it needs the five entries width, height, "
+                "nKeysDefined, KBVersion and category, each a name and a value";
+      if (!missing.empty()) message += "; not found: " + missing;
+      if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        message += "; the file starts with a UTF-8 byte-order mark, so its first name is not " +
+                   quoted(bytes.substr(3, tokenAt(bytes, 0).size() - 3)) +
+                   " to Keyvista: save it without a byte-order mark (as ANSI or Latin-1)";
+      if (last == std::string_view::npos) return LayoutFinding{true, 0, 0, "the file is empty; " + message};
+      return findingAt(bytes, last, true, "after this token: " + message);
+    }
+    case LayoutFault::RecordIncomplete: {
+      size_t last = lastTokenStart(bytes);
+      message = "the file ends where " + std::string(fieldNames[trace.recordField]) + " (the " +
+                ordinal(trace.recordField) + " token of key record " + std::to_string(trace.recordNumber) +
+                ") should be: \"nKeysDefined\" is " + std::to_string(header ? header->nKeysDefined : 0) +
+                " but the file holds only " + std::to_string(trace.stored.size()) + " complete key record" +
+                (trace.stored.size() == 1 ? "" : "s");
+      if (!trace.skipped.empty()) message += " tagged \"key\" (records with another tag are skipped and do not count)";
+      message += shiftedRecordHint(bytes, trace);
+      if (last == std::string_view::npos || last < trace.headerEnd)
+        last = lastTokenStart(bytes.substr(0, trace.headerEnd));
+      return findingAt(bytes, last, true, "after this token: " + message);
+    }
+    case LayoutFault::NotANumber:
+    case LayoutFault::OutOfRange: {
+      std::string_view rest = tokenAt(bytes, trace.offset);
+      std::string_view whole = tokenAt(bytes, tokenStart(bytes, trace.offset));
+      std::string what = quoted(rest);
+      if (whole.size() != rest.size())
+        what += " (the rest of " + quoted(whole) + ": a number field takes only the number at its start)";
+      const int field = trace.recordField;
+      const bool isCode = field == 2, isFlag = field >= 9;
+      if (trace.fault == LayoutFault::OutOfRange || (isWholeNumberText(rest) && rest[0] != '-')) {
+        message = what + " is too large for " + fieldNames[field] +
+                  (isCode ? ", which is a whole number from 0 to 65535" : ", which is 1 for on and 0 for off");
+      } else if (isCode && isWholeNumberText(rest)) {
+        message = what + " is negative: the key code is a whole number from 0 to 65535";
+      } else {
+        message = what + " is not a number for " + fieldNames[field];
+        if (isCode || isFlag) message += isCode ? " (a whole number from 0 to 65535)" : " (1 for on, 0 for off)";
+      }
+      message += ", the " + ordinal(field) + " token of key record " + std::to_string(trace.recordNumber);
+      if (field > 1)
+        message += ", which starts on line " + std::to_string(textPositionOf(bytes, trace.recordOffset).line);
+      if (trace.recordNumber == 1) message += shiftedRecordHint(bytes, trace);
+      return findingAt(bytes, trace.offset, true, message);
+    }
+    case LayoutFault::TooManyKeys:
+      return findingAt(bytes, trace.headerNameOffsets[2], true,
+                       "\"nKeysDefined\" is " + std::to_string(header ? header->nKeysDefined : 0) + ", more than the " +
+                           std::to_string(maxLayoutKeys) + " keys a layout may have: Keyvista does not load the file");
+    case LayoutFault::FileTooLarge:
+      return LayoutFinding{true, 0, 0, fileTooLarge()};
+    case LayoutFault::Unreadable:
+      return LayoutFinding{true, 0, 0, "the file cannot be read (it is missing, a folder, or not readable)"};
+    case LayoutFault::None:
+      break;
+  }
+  return LayoutFinding{true, 0, 0, "the file does not parse"};
+}
+
+bool isKnownCode(int32_t code) { return inputCodeName(code) != nullptr; }
+
+struct Extent {
+  double left, top, right, bottom;
+};
+
+// What a key covers on the canvas: the speed indicator draws a ring in its top-left square.
+Extent extentOf(const KeyDefinition& key) {
+  const double height = key.keyCode == MouseSpeedIndicator ? key.width : key.height;
+  return Extent{key.x, key.y, static_cast<double>(key.x) + key.width, static_cast<double>(key.y) + height};
+}
+
+std::string keyName(const KeyDefinition& key) {
+  const char* name = inputCodeName(key.keyCode);
+  return "key " + std::to_string(key.keyCode) + (name ? std::string(" (") + name + ")" : std::string());
+}
+
+// A "%...%" run that the escape table did not replace, or npos.
+size_t unknownEscape(const std::wstring& label, size_t& length) {
+  for (size_t open = label.find(L'%'); open != std::wstring::npos; open = label.find(L'%', open + 1)) {
+    size_t close = label.find(L'%', open + 1);
+    if (close == std::wstring::npos) return std::wstring::npos;
+    if (close - open >= 2 && close - open <= 13) {
+      length = close - open + 1;
+      return open;
+    }
+  }
+  return std::wstring::npos;
+}
+
+void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const LayoutParseTrace& trace,
+               const LayoutCheckOptions& options, std::vector<LayoutFinding>& findings) {
+  const double width = layout.width, height = layout.height;
+  for (size_t i = 0; i < layout.keys.size(); ++i) {
+    const KeyDefinition& key = layout.keys[i];
+    const size_t at = trace.stored[i].offset;
+    auto warn = [&](std::string message) { findings.push_back(findingAt(bytes, at, false, std::move(message))); };
+
+    if (!isKnownCode(key.keyCode))
+      warn("key code " + std::to_string(key.keyCode) +
+           " is neither a Windows virtual-key code nor one of Keyvista's codes 1025 to 1035: nothing ever lights "
+           "this key");
+
+    const Extent e = extentOf(key);
+    if (!(key.width > 0) || !(key.height > 0)) {
+      warn(keyName(key) + " has a width of " + number(key.width) + " and a height of " + number(key.height) +
+           ": it covers nothing");
+    } else if (e.left < 0 || e.top < 0 || e.right > width || e.bottom > height) {
+      warn(keyName(key) + " covers " + number(e.left) + "," + number(e.top) + " to " + number(e.right) + "," +
+           number(e.bottom) + ", outside the canvas of " + number(width) + " x " + number(height));
+    } else if (e.right > width - frameRoomRight) {
+      warn(keyName(key) + " reaches x " + number(e.right) + ", within " + std::to_string(frameRoomRight) +
+           " px of the canvas's right edge (" + number(width) + "), which the window frame covers");
+    } else if (e.bottom > height - frameRoomBottom) {
+      warn(keyName(key) + " reaches y " + number(e.bottom) + ", within " + std::to_string(frameRoomBottom) +
+           " px of the canvas's bottom edge (" + number(height) + "), which the window frame covers");
+    }
+
+    for (size_t j = 0; j < i; ++j) {
+      const Extent o = extentOf(layout.keys[j]);
+      if (std::min(e.right, o.right) > std::max(e.left, o.left) && std::min(e.bottom, o.bottom) > std::max(e.top, o.top))
+        warn(keyName(key) + " overlaps " + keyName(layout.keys[j]) + " of line " +
+             std::to_string(textPositionOf(bytes, trace.stored[j].offset).line) + ", and is drawn over it");
+    }
+
+    const std::wstring* labels[2] = {&key.label, &key.shiftedLabel};
+    const std::string* raws[2] = {&trace.stored[i].label, &trace.stored[i].shiftedLabel};
+    const char* which[2] = {"label", "shifted label"};
+    for (int l = 0; l < 2; ++l) {
+      if (l == 1 && *raws[1] == *raws[0]) break;
+      size_t length = 0;
+      size_t open = unknownEscape(*labels[l], length);
+      if (open != std::wstring::npos)
+        warn("the " + std::string(which[l]) + " " + quoted(*raws[l]) + " holds " +
+             wideToUtf8(labels[l]->substr(open, length)) +
+             ", which is not an escape Keyvista knows (they are case-sensitive): it is shown as written");
+      if (options.labelWidth && !labels[l]->empty() && key.width > 0) {
+        double drawn = options.labelWidth(*labels[l], key.useSmallFont);
+        if (drawn > key.width && key.keyCode != MouseSpeedIndicator)
+          warn("the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " + number(std::ceil(drawn)) +
+               " px wide in the " + (key.useSmallFont ? "small font (" + options.smallFontName : "large font (" +
+               options.largeFontName) + "), wider than its key (" + number(key.width) + " px)" +
+               (key.useSmallFont ? "" : ": set the small-font flag or shorten it"));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string wideToUtf8(std::wstring_view text) {
+  std::string out;
+  for (wchar_t wc : text) {
+    uint32_t c = static_cast<uint32_t>(wc) & 0xFFFF;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+TextPosition textPositionOf(std::string_view bytes, size_t offset) {
+  TextPosition at{1, 0, false};
+  offset = std::min(offset, bytes.size());
+  bool inToken = false;
+  for (size_t i = 0; i < offset; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+      ++at.line;
+      at.token = 0;
+      inToken = false;
+    } else if (isFileWhitespace(c)) {
+      inToken = false;
+    } else if (!inToken) {
+      inToken = true;
+      ++at.token;
+    }
+  }
+  if (inToken) {
+    at.insideToken = true;
+  } else {
+    ++at.token;
+  }
+  return at;
+}
+
+LayoutCheck checkLayoutText(std::string_view bytes, std::wstring_view fileName, const LayoutCheckOptions& options) {
+  LayoutCheck check;
+  LayoutParseTrace trace;
+  std::unique_ptr<KeyboardLayout> layout = parseLayoutText(bytes, true, &trace);
+
+  if (!endsWith(fileName, L".kb"))
+    check.findings.push_back(LayoutFinding{
+        false, 0, 0,
+        "the file name does not end in \".kb\" (lower case), so Keyvista neither lists it in its settings nor "
+        "picks it when its layout is missing; rename it"});
+
+  if (!layout) {
+    LayoutParseTrace headerTrace;
+    std::unique_ptr<KeyboardLayout> header = parseLayoutText(bytes, false, &headerTrace);
+    check.findings.push_back(describeFailure(bytes, trace, header.get()));
+    return check;
+  }
+  check.passed = true;
+
+  if (layout->KBVersion != expectedLayoutVersion)
+    check.findings.push_back(findingAt(
+        bytes, trace.headerNameOffsets[3], false,
+        "\"KBVersion\" is " + std::to_string(layout->KBVersion) +
+            ", not 3: Keyvista does not list the file in its settings, and warns each time it starts with it"));
+
+  for (size_t skipped : trace.skipped)
+    check.findings.push_back(findingAt(bytes, skipped, false,
+                                       "this record's tag is " + quoted(tokenAt(bytes, skipped)) +
+                                           ", not \"key\": Keyvista skips the whole record (ten tokens)"));
+
+  checkKeys(bytes, *layout, trace, options, check.findings);
+
+  size_t pos = trace.end;
+  std::string_view token;
+  if (nextFileToken(bytes, pos, token)) {
+    size_t rest = 1;
+    const size_t first = pos - token.size();
+    while (nextFileToken(bytes, pos, token)) ++rest;
+    check.findings.push_back(findingAt(
+        bytes, first, false,
+        "the file goes on after the " + std::to_string(layout->keys.size()) +
+            " key records that \"nKeysDefined\" declares: Keyvista never reads the " + std::to_string(rest) +
+            " token" + (rest == 1 ? "" : "s") + " from here on (about " + std::to_string((rest + 9) / 10) +
+            " more record" + (rest > 10 ? "s" : "") + "); raise \"nKeysDefined\" to draw them"));
+  }
+
+  std::stable_sort(check.findings.begin(), check.findings.end(),
+                   [](const LayoutFinding& a, const LayoutFinding& b) { return a.line < b.line; });
+  return check;
+}
+
+LayoutCheck checkLayoutFile(const std::wstring& path, const LayoutCheckOptions& options) {
+  std::string bytes;
+  std::wstring name = path.substr(path.find_last_of(L"/\\") == std::wstring::npos ? 0 : path.find_last_of(L"/\\") + 1);
+  // Read as the program reads a layout it loads: no further than one byte past the bound.
+  if (readFileUpTo(path, maxLayoutFileBytes + 1, bytes) != FileReadResult::Read) {
+    LayoutCheck check;
+    check.findings.push_back(
+        LayoutFinding{true, 0, 0, "the file cannot be read (it is missing, a folder, or not readable)"});
+    return check;
+  }
+  if (bytes.size() > maxLayoutFileBytes) {
+    LayoutCheck check;
+    check.findings.push_back(LayoutFinding{true, 0, 0, fileTooLarge()});
+    return check;
+  }
+  return checkLayoutText(bytes, name, options);
+}

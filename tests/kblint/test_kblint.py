@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Tests of the kblint program as a user runs it: exit codes, what it prints, and the
+pictures its render command makes (pixel colours where the settings say).
+
+  test_kblint.py --kblint build-native/kblint             the native build, everything
+  test_kblint.py --kblint WRAPPER... kblint.exe --windows  the Windows build: check only,
+                                                            and render refuses with 2
+"""
+
+import argparse
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+KBLINT = []
+WINDOWS = False
+
+HEADER = "width 300\r\nheight 120\r\nnKeysDefined {n}\r\nKBVersion 3\r\ncategory Example\r\n"
+
+
+def layout(*records):
+    return HEADER.format(n=len(records)) + "".join(r + "\r\n" for r in records)
+
+
+def read_png(path):
+    """(width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA PNG without interlace."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), "unexpected PNG format"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
+class KblintCase(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="kblint-test-")
+        self.addCleanup(self.dir.cleanup)
+
+    def write(self, name, text, encoding="latin-1"):
+        path = os.path.join(self.dir.name, name)
+        with open(path, "wb") as f:
+            f.write(text.encode(encoding) if isinstance(text, str) else text)
+        return path
+
+    def kblint(self, *args):
+        # The Windows build gets paths it can open through Wine's Z: drive.
+        args = [("Z:" + a.replace("/", "\\")) if WINDOWS and a.startswith("/") else a for a in args]
+        run = subprocess.run(KBLINT + list(args), capture_output=True, timeout=120)
+        return run.returncode, run.stdout.decode("utf-8", "replace"), run.stderr.decode("utf-8", "replace")
+
+
+class Check(KblintCase):
+    def test_exit_codes(self):
+        good = self.write("good.kb", layout("key 65 10 10 50 50 a A 1 0"))
+        warned = self.write("warned.kb", layout("key 7 10 10 50 50 a A 1 0"))
+        bad = self.write("bad.kb", layout("key 65 ten 10 50 50 a A 1 0"))
+        for args, code in [
+            (["check", good], 0),
+            (["check", good, warned], 0),
+            (["check", good, bad, warned], 1),
+            (["check", os.path.join(self.dir.name, "missing.kb")], 1),
+            ([], 2),
+            (["check"], 2),
+            (["lint", good], 2),
+            (["check", "--frobnicate", good], 2),
+            (["check", "--settings"], 2),
+        ]:
+            with self.subTest(args=args):
+                rc, out, err = self.kblint(*args)
+                self.assertEqual(rc, code, out + err)
+                if code == 2:
+                    self.assertIn("usage: kblint check", err)
+
+    def test_every_file_is_reported_in_order(self):
+        good = self.write("good.kb", layout("key 65 10 10 50 50 a A 1 0"))
+        bad = self.write("bad.kb", layout("key 65 ten 10 50 50 a A 1 0"))
+        rc, out, _ = self.kblint("check", bad, good)
+        lines = out.splitlines()
+        self.assertEqual(rc, 1)
+        self.assertEqual(len(lines), 2, out)
+        self.assertTrue(lines[0].endswith('line 6, token 3: error: "ten" is not a number for the left edge of the '
+                                          'key, the third token of key record 1, which starts on line 6'), lines[0])
+        self.assertTrue(lines[1].endswith("good.kb: ok"), lines[1])
+
+    def test_warnings_are_printed_and_counted(self):
+        upper = self.write("UPPER.KB", HEADER.format(n=1).replace("KBVersion 3", "KBVersion 2") +
+                           "key 65 10 10 80 50 %xyz% A 1 0\r\n")
+        rc, out, _ = self.kblint("check", upper)
+        self.assertEqual(rc, 0, out)
+        self.assertIn('UPPER.KB: warning: the file name does not end in ".kb"', out)
+        self.assertIn('UPPER.KB: line 4, token 1: warning: "KBVersion" is 2, not 3', out)
+        self.assertIn("holds %xyz%, which is not an escape", out)
+        self.assertTrue(out.splitlines()[-1].endswith("UPPER.KB: ok, 3 warnings"), out)
+
+    def test_label_width_follows_the_settings_fonts(self):
+        if WINDOWS:
+            self.skipTest("the Windows build measures no text")
+        wide = self.write("wide.kb", layout("key 8 10 10 50 50 Backspace Backspace 0 0"))
+        rc, out, _ = self.kblint("check", wide)
+        self.assertEqual(rc, 0)
+        self.assertRegex(out, r"the label \"Backspace\" is \d+ px wide in the large font \(Arial 24\), "
+                              r"wider than its key \(50 px\)")
+        tiny = self.write("Keyvista.config", "fontSize 6\r\n")
+        rc, out, _ = self.kblint("check", "--settings", tiny, wide)
+        self.assertEqual(out.strip().splitlines(), [wide + ": ok"])
+
+
+COLOURS = {"back": (1, 2, 3), "loose": (40, 50, 60), "pressed": (200, 100, 50), "font": (250, 250, 0),
+           "pressedFont": (0, 250, 250), "outline": (255, 0, 0), "outlinePressed": (0, 0, 255),
+           "mouseSpeed1": (0, 255, 0)}
+
+
+def settings_text(outline=1, outline_pressed=0):
+    lines = ["%s%s %d" % (name, c, value) for name, rgb in COLOURS.items() for c, value in zip("RGB", rgb)]
+    lines += ["outline %d" % outline, "outlinePressed %d" % outline_pressed]
+    return "\r\n".join(lines) + "\r\n"
+
+
+class Render(KblintCase):
+    KEYS = layout("key 65 10 10 60 60 W M 0 0",         # plain key: W, M with Shift
+                  "key 66 80 10 60 60 %0% W 1 0",       # Caps Lock key: nothing, W when shifted
+                  "key 1028 150 10 60 60 %0% %0% 0 0")  # the speed indicator, at rest
+
+    def render(self, *extra, outline=1, outline_pressed=0):
+        kb = self.write("three.kb", self.KEYS)
+        config = self.write("Keyvista.config", settings_text(outline, outline_pressed))
+        out = os.path.join(self.dir.name, "out.png")
+        rc, stdout, err = self.kblint("render", kb, "-o", out, "--settings", config, *extra)
+        self.assertEqual(rc, 0, stdout + err)
+        return read_png(out)
+
+    def label_pixels(self, rows, left, top, size, colour_of_face):
+        """Pixels inside the key, away from its edges, that are not the face colour."""
+        return [(x, y) for y in range(top + 2, top + size - 2) for x in range(left + 2, left + size - 2)
+                if rows[y][x] != colour_of_face]
+
+    def test_faces_outlines_and_background(self):
+        for held, outline_pressed in [("", 0), ("65", 0), ("65", 1)]:
+            with self.subTest(held=held, outline_pressed=outline_pressed):
+                width, height, rows = self.render(*(["--held", held] if held else []),
+                                                  outline_pressed=outline_pressed)
+                self.assertEqual((width, height), (300, 120))
+                self.assertEqual(rows[100][290], COLOURS["back"])
+                face = COLOURS["pressed"] if held else COLOURS["loose"]
+                self.assertEqual(rows[14][14], face)          # inside the A key, off its label
+                self.assertEqual(rows[14][84], COLOURS["loose"])  # the B key stays loose
+                # Left edge of each key: the outline of its state, or the face without one.
+                edge = (COLOURS["outlinePressed"] if outline_pressed else COLOURS["pressed"]) if held \
+                    else COLOURS["outline"]
+                self.assertEqual(rows[40][10], edge)
+                self.assertEqual(rows[40][80], COLOURS["outline"])
+                # The label, in the colour of the key's state, lies inside the key.
+                label = self.label_pixels(rows, 10, 10, 60, face)
+                self.assertTrue(label, "no label drawn in the A key")
+                label_colour = COLOURS["pressedFont"] if held else COLOURS["font"]
+                self.assertIn(label_colour, [rows[y][x] for x, y in label])
+                xs, ys = [x for x, _ in label], [y for _, y in label]
+                self.assertTrue(20 < (min(xs) + max(xs)) / 2 < 60 and 20 < (min(ys) + max(ys)) / 2 < 60,
+                                "label not centred in its key")
+                # No label pixels outside the keys: the gap between A and B is background.
+                self.assertEqual({rows[y][75] for y in range(0, 120)}, {COLOURS["back"]})
+
+    def test_shift_and_caps_choose_the_label(self):
+        for extra, shows_w in [((), False), (("--shift",), True), (("--caps",), True), (("--shift", "--caps"), False)]:
+            with self.subTest(extra=extra):
+                _, _, rows = self.render(*extra)
+                self.assertEqual(bool(self.label_pixels(rows, 80, 10, 60, COLOURS["loose"])), shows_w)
+
+    def test_speed_indicator_at_rest(self):
+        _, _, rows = self.render()
+        # Ring and centre dot in the rest colour; the key gets no face.
+        self.assertEqual(rows[40][180], COLOURS["mouseSpeed1"])
+        self.assertEqual(rows[40][165], COLOURS["back"])
+        self.assertIn(COLOURS["mouseSpeed1"], [rows[y][180] for y in range(66, 72)])
+
+    def test_scale(self):
+        width, height, rows = self.render("--scale", "2")
+        self.assertEqual((width, height), (600, 240))
+        self.assertEqual(rows[28][28], COLOURS["loose"])
+
+    def test_a_layout_that_does_not_parse_makes_no_picture(self):
+        bad = self.write("bad.kb", layout("key 65 ten 10 50 50 a A 1 0"))
+        out = os.path.join(self.dir.name, "bad.png")
+        rc, _, err = self.kblint("render", bad, "-o", out)
+        self.assertEqual(rc, 1)
+        self.assertIn("kblint check tells where and why", err)
+        self.assertFalse(os.path.exists(out))
+
+
+class WindowsRender(KblintCase):
+    def test_render_is_not_available(self):
+        kb = self.write("one.kb", layout("key 65 10 10 50 50 a A 1 0"))
+        rc, _, err = self.kblint("render", kb, "-o", os.path.join(self.dir.name, "x.png"))
+        self.assertEqual(rc, 2)
+        self.assertIn("render is not available", err)
+
+
+def main():
+    global KBLINT, WINDOWS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kblint", nargs="+", required=True, help="the command that runs kblint")
+    parser.add_argument("--windows", action="store_true", help="the Windows build: no render, no text measuring")
+    args, rest = parser.parse_known_args()
+    KBLINT, WINDOWS = args.kblint, args.windows
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite()
+    suite.addTests(loader.loadTestsFromTestCase(Check))
+    suite.addTests(loader.loadTestsFromTestCase(WindowsRender if WINDOWS else Render))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,177 @@
+// kblint: checks layout files with Keyvista's own parser and, where Cairo is built in,
+// draws a layout as the program draws its frame.
+//   kblint check [--settings FILE] FILE...
+//   kblint render FILE -o OUT.png [--held CODE,...] [--settings FILE] [--shift] [--caps] [--scale S]
+// Exit code: 0 every file passes, 1 a file fails (or a picture cannot be made), 2 a usage error.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "config/config_store.h"
+#include "layout/layout_check.h"
+
+#ifdef KBLINT_CAIRO
+#include "cairo_canvas.h"
+#endif
+
+namespace {
+
+const char usage[] =
+    "usage: kblint check [--settings Keyvista.config] FILE...\n"
+    "       kblint render FILE -o OUT.png [--held CODE,...] [--settings Keyvista.config]\n"
+    "                     [--shift] [--caps] [--scale S]\n";
+
+int usageError(const std::string& why) {
+  std::fprintf(stderr, "kblint: %s\n%s", why.c_str(), usage);
+  return 2;
+}
+
+// Arguments arrive as UTF-8 (Windows' wide ones are turned into it first); a malformed
+// byte stands for itself.
+std::wstring widenArgument(const std::string& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + extra >= text.size()) {
+      out += static_cast<wchar_t>(c);
+      ++i;
+      continue;
+    }
+    uint32_t code = c & (0x3Fu >> extra);
+    for (size_t k = 1; k <= extra; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (code > 0xFFFF && sizeof(wchar_t) == 2) {
+      out += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+      out += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<wchar_t>(code);
+    }
+    i += extra + 1;
+  }
+  return out;
+}
+
+std::string describe(const std::string& file, const LayoutFinding& finding) {
+  std::string where = finding.line > 0
+                          ? "line " + std::to_string(finding.line) + ", token " + std::to_string(finding.token) + ": "
+                          : "";
+  return file + ": " + where + (finding.error ? "error: " : "warning: ") + finding.message;
+}
+
+struct Arguments {
+  std::vector<std::string> files;
+  std::string settings, output, held;
+  bool shift = false, caps = false;
+  double scale = 1.0;
+};
+
+int check(const Arguments& args) {
+  ConfigStore store;
+  loadConfigStore(store, widenArgument(args.settings));
+  LayoutCheckOptions options;
+#ifdef KBLINT_CAIRO
+  configureLabelMeasure(store, options);
+#endif
+  int status = 0;
+  for (const std::string& file : args.files) {
+    LayoutCheck result = checkLayoutFile(widenArgument(file), options);
+    int warnings = 0;
+    for (const LayoutFinding& finding : result.findings) {
+      if (!finding.error) ++warnings;
+      std::printf("%s\n", describe(file, finding).c_str());
+    }
+    if (result.passed) {
+      if (warnings)
+        std::printf("%s: ok, %d warning%s\n", file.c_str(), warnings, warnings == 1 ? "" : "s");
+      else
+        std::printf("%s: ok\n", file.c_str());
+    } else {
+      status = 1;
+    }
+  }
+  return status;
+}
+
+int render(const Arguments& args) {
+#ifdef KBLINT_CAIRO
+  ConfigStore store;
+  loadConfigStore(store, widenArgument(args.settings));
+  std::vector<int32_t> held;
+  for (size_t pos = 0; pos < args.held.size();) {
+    size_t comma = args.held.find(',', pos);
+    std::string item = args.held.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    char* end = nullptr;
+    long code = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || code < 0 || code > 65535) return usageError("--held takes codes such as 65,160,1026");
+    held.push_back(static_cast<int32_t>(code));
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  RenderRequest request{widenArgument(args.files[0]), args.output, held, args.shift, args.caps, args.scale};
+  std::string error;
+  if (!renderLayout(request, store, error)) {
+    std::fprintf(stderr, "kblint: %s: %s\n", args.files[0].c_str(), error.c_str());
+    return 1;
+  }
+  return 0;
+#else
+  (void)args;
+  std::fprintf(stderr, "kblint: render is not available in this build (it needs Cairo); use the Linux kblint\n");
+  return 2;
+#endif
+}
+
+}  // namespace
+
+int run(int argc, const std::vector<std::string>& argv) {
+  if (argc < 2) return usageError("no command given");
+  const std::string& command = argv[1];
+  if (command != "check" && command != "render") return usageError("unknown command \"" + command + "\"");
+  Arguments args;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    if (arg == "--settings") {
+      if (!value(args.settings)) return usageError("--settings needs a file");
+    } else if (command == "render" && arg == "-o") {
+      if (!value(args.output)) return usageError("-o needs a file");
+    } else if (command == "render" && arg == "--held") {
+      if (!value(args.held)) return usageError("--held needs a list of codes");
+    } else if (command == "render" && arg == "--shift") {
+      args.shift = true;
+    } else if (command == "render" && arg == "--caps") {
+      args.caps = true;
+    } else if (command == "render" && arg == "--scale") {
+      std::string text;
+      char* end = nullptr;
+      if (!value(text)) return usageError("--scale needs a number");
+      args.scale = std::strtod(text.c_str(), &end);
+      if (*end != '\0' || !(args.scale > 0 && args.scale <= 8)) return usageError("--scale takes a number above 0, at most 8");
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option \"" + arg + "\"");
+    } else {
+      args.files.push_back(arg);
+    }
+  }
+  if (args.files.empty()) return usageError("no layout file given");
+  if (command == "check") return check(args);
+  if (args.files.size() != 1) return usageError("render draws one layout file");
+  if (args.output.empty()) return usageError("render needs -o OUT.png");
+  return render(args);
+}
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** wargv) {
+  std::vector<std::string> argv;
+  for (int i = 0; i < argc; ++i) argv.push_back(wideToUtf8(wargv[i]));
+  return run(argc, argv);
+}
+#else
+int main(int argc, char** argv) { return run(argc, std::vector<std::string>(argv, argv + argc)); }
+#endif
