@@ -240,11 +240,22 @@ def main():
     parser.add_argument("--windows", action="store_true", help="the Windows build: no render, no text measuring")
     args, rest = parser.parse_known_args()
     KBLINT, WINDOWS = args.kblint, args.windows
+    if WINDOWS:
+        # The wineserver and the helper processes the first program starts stay on, holding
+        # whatever output pipes that program had, and each later run would wait for them:
+        # start them here with no pipes, and keep them up for the whole run.
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        subprocess.run(["wineserver", "-p"], **quiet)
+        subprocess.run(KBLINT, timeout=120, **quiet)
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
     suite.addTests(loader.loadTestsFromTestCase(Check))
     suite.addTests(loader.loadTestsFromTestCase(WindowsRender if WINDOWS else Render))
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    try:
+        result = unittest.TextTestRunner(verbosity=2).run(suite)
+    finally:
+        if WINDOWS:
+            subprocess.run(["wineserver", "-k"], check=False)
     sys.exit(0 if result.wasSuccessful() else 1)
 
 

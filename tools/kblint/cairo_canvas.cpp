@@ -13,6 +13,7 @@
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
 #include "render/canvas.h"
+#include "render/font_settings.h"
 #include "render/frame.h"
 
 namespace {
@@ -232,9 +233,9 @@ void drawLabel(void* target, const std::wstring& text, const LabelRect& rect, bo
 void present(void*) {}
 
 void loadFonts(cairo_t* cr, const ConfigStore& store, CairoTarget& target) {
-  target.large = makeFont(cr, getString(store, L"fontName"), getInt(store, L"fontSize"), getInt(store, L"fontWidth"));
-  target.small = makeFont(cr, getString(store, L"fontNameSmall"), getInt(store, L"fontSizeSmall"),
-                          getInt(store, L"fontWidthSmall"));
+  const FontSettings large = readLargeFontSettings(store), small = readSmallFontSettings(store);
+  target.large = makeFont(cr, large.name, large.height, large.width);
+  target.small = makeFont(cr, small.name, small.height, small.width);
 }
 
 }  // namespace
