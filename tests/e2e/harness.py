@@ -338,6 +338,8 @@ class WineSession:
         self._prefix_lock = None
         self._programs = []
         self._installs = []
+        self._held_keys = set()     # keysyms and buttons pressed by key_down / mouse_down
+        self._held_buttons = set()  # and not released yet
         self._shots = 0
         self.timings = {}
         self.env = None
@@ -527,8 +529,15 @@ class WineSession:
                 if p["path"].lower().startswith(folders):
                     self.terminate(p["pid"])
         self._installs = []
-        # Leave no key or button held for the next test.
-        self.xdotool("keyup", "Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Alt_R", check=False)
+        # Leave no key or button held for the next test: a test that failed between a
+        # key_down and its key_up would otherwise hold the key (and autorepeat it) for
+        # every test after it.
+        held_keys = sorted(self._held_keys)
+        self.xdotool("keyup", "Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Alt_R", *held_keys,
+                     check=False)
+        for button in sorted(self._held_buttons):
+            self.xdotool("mouseup", button, check=False)
+        self._held_keys, self._held_buttons = set(), set()
         self.artifacts = os.path.join(self.artifacts_root, "session")
 
     def install(self, exe="Keyvista.exe", layouts=(), settings=None, files=None):
@@ -693,9 +702,11 @@ class WineSession:
 
     def mouse_down(self, button=1):
         self.xdotool("mousedown", button)
+        self._held_buttons.add(button)
 
     def mouse_up(self, button=1):
         self.xdotool("mouseup", button)
+        self._held_buttons.discard(button)
 
     def key(self, *keysyms):
         """Presses and releases each X keysym in turn ("a", "Return", "KP_Enter", "shift+a")."""
@@ -703,9 +714,11 @@ class WineSession:
 
     def key_down(self, *keysyms):
         self.xdotool("keydown", *keysyms)
+        self._held_keys.update(keysyms)
 
     def key_up(self, *keysyms):
         self.xdotool("keyup", *keysyms)
+        self._held_keys.difference_update(keysyms)
 
     def type_text(self, text):
         self.xdotool("type", "--delay", 20, text)

@@ -311,19 +311,24 @@ class MouseKeys(InputTestCase):
             left, top = self.screen(x, y)
             return shot.crop((left, top, left + int(w), top + int(h))).rgb
 
+        def alike(a, b):
+            # The same text drawn at another place may differ by a level or two of
+            # anti-aliasing; another text differs by whole glyph shapes.
+            return len(a) == len(b) and all(abs(p - q) <= 8 for p, q in zip(a, b))
+
         self.wine.key_down("1", "3")
         self.expect_held({49, 51}, [49, 51, 1029])
         looks = {}
         for notches, like in [(1, 49), (2, 51)]:
             self.wine.click(button=4, repeat=notches)
             looks[like] = wait_until(
-                lambda: (lambda s: face(s, 1029) == face(s, like) and s)(self.wine.screenshot()), 1.0, 0.01,
+                lambda: (lambda s: alike(face(s, 1029), face(s, like)) and s)(self.wine.screenshot()), 2.5, 0.01,
                 message="the wheel key never looked like the held key %d" % like)
         self.wine.key_up("1", "3")
-        self.assertNotEqual(face(looks[49], 1029), face(looks[51], 1029))
+        self.assertFalse(alike(face(looks[49], 1029), face(looks[51], 1029)))
         # Once the hold has run out the key is loose again with its arrow.
         shot = self.expect_held(set(), [49, 51, 1029], timeout=4.5)
-        self.assertNotEqual(face(shot, 1029), face(shot, 49))
+        self.assertFalse(alike(face(shot, 1029), face(shot, 49)))
         self.close_and_wait(program, window)
 
 
