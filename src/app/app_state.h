@@ -11,6 +11,7 @@
 #include "config/config_store.h"
 #include "config/startup_settings.h"
 #include "layout/keyboard_layout.h"
+#include "render/device_state.h"
 #include "ui/window_context.h"
 
 struct Renderer;
@@ -26,6 +27,7 @@ struct AppState {
   std::atomic<bool> exitRequested{false};
   std::atomic<bool> restartRequested{false};
   WindowContext window;
+  DeviceHandoff deviceHandoff;
 };
 
 extern AppState app;

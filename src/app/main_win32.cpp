@@ -12,6 +12,7 @@
 #include "input/input_state.h"
 #include "layout/startup_layout.h"
 #include "platform/input_lock.h"
+#include "render/device_state.h"
 #include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
 #include "ui/main_window.h"
@@ -121,6 +122,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   renderContext.input = &inputState;
   renderContext.window = app.mainWindow;
   renderContext.exitRequested = &app.exitRequested;
+  renderContext.handoff = &app.deviceHandoff;
+  app.window.repairTarget = &renderContext;
+  app.window.repairDevice = [](void* target) { repairDevice(*static_cast<RenderThreadContext*>(target)); };
   DWORD renderThreadId = 0;
   HANDLE renderThread = CreateThread(nullptr, 0, renderThreadMain, &renderContext, 0, &renderThreadId);
 
@@ -133,6 +137,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   installInputHooks(hooks);
 
   runMessageLoop();
+  // From here on the renderer goes away; a repair call still queued must find nothing.
+  app.window.repairDevice = nullptr;
 
   if (renderThread) {
     WaitForSingleObject(renderThread, INFINITE);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 struct ConfigStore;
+struct DeviceHandoff;
 struct InputState;
 struct KeyboardLayout;
 struct Renderer;
@@ -16,10 +17,15 @@ struct RenderThreadContext {
   InputState* input = nullptr;
   void* window = nullptr;  // the main window (HWND)
   const std::atomic<bool>* exitRequested = nullptr;
+  DeviceHandoff* handoff = nullptr;  // who may use the device (render/device_state.h)
 };
 
 #if defined(_WIN32)
 // DWORD WINAPI (LPVOID): the argument is a RenderThreadContext; returns 0 once its exit
 // request is seen.
 unsigned long __stdcall renderThreadMain(void* context);
+// The main thread's answer to deviceRepairMessage: resets or re-creates the device while
+// the render thread waits, then has the current input drawn. Does nothing unless the
+// render thread has let go of the device.
+void repairDevice(RenderThreadContext& context);
 #endif

@@ -20,6 +20,48 @@ void releaseAndClear(T*& object) {
   object = nullptr;
 }
 
+// The client size the window has, or has once restored when it is minimised now (a
+// shortcut set to "Run: Minimized" gives a 0 x 0 client area).
+SIZE backBufferSize(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  SIZE size{client.right - client.left, client.bottom - client.top};
+  if (size.cx > 0 && size.cy > 0) return size;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  RECT frame{0, 0, 0, 0};
+  if (!GetWindowPlacement(window, &placement) ||
+      !AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                          static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE))))
+    return SIZE{0, 0};
+  const RECT& normal = placement.rcNormalPosition;
+  size.cx = (normal.right - normal.left) - (frame.right - frame.left);
+  size.cy = (normal.bottom - normal.top) - (frame.bottom - frame.top);
+  if (size.cx <= 0 || size.cy <= 0) return SIZE{0, 0};
+  return size;
+}
+
+D3DPRESENT_PARAMETERS presentParameters(HWND window) {
+  D3DPRESENT_PARAMETERS params;
+  std::memset(&params, 0, sizeof params);
+  SIZE size = backBufferSize(window);
+  params.BackBufferWidth = static_cast<UINT>(size.cx);
+  params.BackBufferHeight = static_cast<UINT>(size.cy);
+  params.BackBufferFormat = D3DFMT_UNKNOWN;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  params.hDeviceWindow = window;
+  params.Windowed = TRUE;
+  params.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+  return params;
+}
+
+bool createVertexBuffer(Renderer& r) {
+  if (FAILED(r.device->CreateVertexBuffer(vertexBufferBytes, 0, screenVertexFvf, D3DPOOL_DEFAULT, &r.vertexBuffer,
+                                          nullptr)))
+    r.vertexBuffer = nullptr;
+  return r.vertexBuffer != nullptr;
+}
+
 void releaseObjects(Renderer& r) {
   releaseAndClear(r.smallFont);
   releaseAndClear(r.largeFont);
@@ -61,13 +103,7 @@ void buildObjects(Renderer& r, HWND window, bool extended, const FontSettings& l
   }
   if (!r.d3d) return;
 
-  D3DPRESENT_PARAMETERS params;
-  std::memset(&params, 0, sizeof params);
-  params.BackBufferFormat = D3DFMT_UNKNOWN;
-  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  params.hDeviceWindow = window;
-  params.Windowed = TRUE;
-  params.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+  D3DPRESENT_PARAMETERS params = presentParameters(window);
   if (FAILED(r.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &params,
                                  &r.device)))
@@ -76,9 +112,7 @@ void buildObjects(Renderer& r, HWND window, bool extended, const FontSettings& l
 
   r.largeFont = createFont(r.device, large);
   r.smallFont = createFont(r.device, small);
-  if (FAILED(r.device->CreateVertexBuffer(vertexBufferBytes, 0, screenVertexFvf, D3DPOOL_DEFAULT, &r.vertexBuffer,
-                                          nullptr)))
-    r.vertexBuffer = nullptr;
+  createVertexBuffer(r);
 }
 
 bool complete(const Renderer& r) {
@@ -140,14 +174,91 @@ void canvasPresent(void* target) {
   if (!r.device) return;
   if (r.inScene) r.device->EndScene();
   r.inScene = false;
-  r.device->Present(nullptr, nullptr, nullptr, nullptr);
+  r.presentState = r.seam.present ? r.seam.present(r) : presentToWindow(r);
+}
+
+// Every D3DPOOL_DEFAULT object goes before a Reset, and D3DX objects let go of theirs.
+void releaseDefaultPoolObjects(Renderer& r) {
+  releaseAndClear(r.vertexBuffer);
+  if (r.largeFont) r.largeFont->OnLostDevice();
+  if (r.smallFont) r.smallFont->OnLostDevice();
+}
+
+void restoreDefaultPoolObjects(Renderer& r) {
+  if (r.largeFont) r.largeFont->OnResetDevice();
+  if (r.smallFont) r.smallFont->OnResetDevice();
+  createVertexBuffer(r);
+}
+
+bool resetDevice(Renderer& r) {
+  releaseDefaultPoolObjects(r);
+  r.inScene = false;
+  D3DPRESENT_PARAMETERS params = presentParameters(r.window);
+  if (FAILED(r.device->Reset(&params))) return false;
+  restoreDefaultPoolObjects(r);
+  r.presentState = DeviceState::Ready;
+  return r.vertexBuffer != nullptr;
 }
 
 }  // namespace
 
+DeviceState deviceStateFromResult(HRESULT result) {
+  switch (result) {
+    case S_PRESENT_OCCLUDED: return DeviceState::Occluded;
+    case D3DERR_DEVICELOST: return DeviceState::Lost;
+    case D3DERR_DEVICENOTRESET: return DeviceState::NotReset;
+    case D3DERR_DEVICEREMOVED:
+    case D3DERR_DEVICEHUNG:
+    case D3DERR_DRIVERINTERNALERROR: return DeviceState::Removed;
+    default: return DeviceState::Ready;  // S_OK, S_PRESENT_MODE_CHANGED, or nothing to act on
+  }
+}
+
+DeviceState presentToWindow(Renderer& r) {
+  if (!r.device) return DeviceState::Removed;
+  return deviceStateFromResult(r.device->Present(nullptr, nullptr, nullptr, nullptr));
+}
+
+DeviceState queryDeviceState(Renderer& r) {
+  if (!r.device) return DeviceState::Removed;
+  if (r.extended) {
+    // 9Ex reports removal and occlusion here; TestCooperativeLevel only says D3D_OK.
+    IDirect3DDevice9Ex* deviceEx = nullptr;
+    if (SUCCEEDED(r.device->QueryInterface(__uuidof(IDirect3DDevice9Ex), reinterpret_cast<void**>(&deviceEx)))) {
+      HRESULT state = deviceEx->CheckDeviceState(r.window);
+      deviceEx->Release();
+      return deviceStateFromResult(state);
+    }
+  }
+  return deviceStateFromResult(r.device->TestCooperativeLevel());
+}
+
+bool repairRenderer(Renderer& renderer, bool resetAsked) {
+  DeviceState state = renderer.seam.check ? renderer.seam.check(renderer) : queryDeviceState(renderer);
+  switch (repairFor(state, resetAsked)) {
+    case DeviceRepair::None:
+      renderer.presentState = DeviceState::Ready;
+      return true;
+    case DeviceRepair::Wait:
+      return false;
+    case DeviceRepair::Reset:
+      if (resetDevice(renderer)) return true;
+      // A reset that fails leaves a device that can only be released: start again.
+      break;
+    case DeviceRepair::Recreate:
+      break;
+  }
+  if (!renderer.store) return false;
+  createRenderer(renderer, renderer.window, *renderer.store);
+  renderer.presentState = DeviceState::Ready;
+  return renderer.device != nullptr;
+}
+
 void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store) {
   releaseObjects(renderer);
   renderer.store = &store;
+  renderer.window = window;
+  renderer.presentState = DeviceState::Ready;
   // Read once, so both device attempts use the same values.
   FontSettings large = readLargeFontSettings(store);
   FontSettings small = readSmallFontSettings(store);

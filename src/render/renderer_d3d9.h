@@ -7,8 +7,21 @@
 #include <d3dx9core.h>
 
 #include "render/canvas.h"
+#include "render/device_state.h"
 
 struct ConfigStore;
+struct Renderer;
+
+// Where the device's state comes from. Tests put their own functions here to walk the
+// renderer through each state in turn; the defaults ask the real device.
+struct DeviceSeam {
+  // Shows the drawn back buffer (the scene is ended) and says what became of the device.
+  DeviceState (*present)(Renderer& renderer) = nullptr;
+  // The state as the main thread finds it before a repair (TestCooperativeLevel, or
+  // CheckDeviceState on 9Ex).
+  DeviceState (*check)(Renderer& renderer) = nullptr;
+  void* context = nullptr;  // for the functions above
+};
 
 struct Renderer {
   // An IDirect3D9Ex when `extended` is true, else the plain IDirect3D9 of the fallback.
@@ -23,12 +36,27 @@ struct Renderer {
   bool extended = false;
   // Set by beginFrame's BeginScene, so that present ends only a scene that was begun.
   bool inScene = false;
+  HWND window = nullptr;  // the device window, for a repair
+  // What the canvas's last present reported; the render thread acts on it after a frame.
+  DeviceState presentState = DeviceState::Ready;
+  DeviceSeam seam;  // null entries: the real device
 };
 
-// Builds the device on `window` (back buffer of the client size at this moment) and the
-// two fonts from the font settings. Whatever cannot be created stays null.
+// Builds the device on `window` and the two fonts from the font settings. The back buffer
+// takes the client size, or while the window is minimised the client size it has when
+// restored. Whatever cannot be created stays null.
 void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store);
 // Releases the fonts, buffer, device and Direct3D object; safe on a partly built renderer.
 void releaseRenderer(Renderer& renderer);
+// Main thread only, while the render thread leaves the device alone (DeviceHandoff): finds
+// the device's state and resets it (default-pool objects released first, D3DX objects told
+// with OnLostDevice/OnResetDevice, the back buffer taking the current client size) or
+// makes everything again. Returns false while the device stays lost or cannot be made.
+bool repairRenderer(Renderer& renderer, bool resetAsked);
+// The state the real device reports from a Present result or its state query.
+DeviceState deviceStateFromResult(HRESULT result);
+// The seam's defaults: Present on the window, and the device's state query.
+DeviceState presentToWindow(Renderer& renderer);
+DeviceState queryDeviceState(Renderer& renderer);
 // Drawing on the renderer; calls that need a missing object do nothing.
 Canvas rendererCanvas(Renderer& renderer);

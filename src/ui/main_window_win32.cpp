@@ -3,6 +3,7 @@
 #include "config/config_store.h"
 #include "config/setting_keys.h"
 #include "input/input_state.h"
+#include "render/device_state.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
 #include "ui/window_context.h"
@@ -93,6 +94,9 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_RBUTTONUP:
       showPopupMenu(window);
       break;
+    case deviceRepairMessage:
+      if (context->repairDevice) context->repairDevice(context->repairTarget);
+      return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -20,6 +20,9 @@ struct WindowContext {
   float aspectRatio = 0.0f;  // 0: no rule yet
   std::atomic<bool>* exitRequested = nullptr;
   std::atomic<bool>* restartRequested = nullptr;
+  // Run on the render thread's call for a device repair (deviceRepairMessage).
+  void (*repairDevice)(void* target) = nullptr;
+  void* repairTarget = nullptr;
 };
 
 // The record in use; set once by WinMain, before the window is created.

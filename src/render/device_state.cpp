@@ -1,0 +1,69 @@
+#include "render/device_state.h"
+
+DeviceRepair repairFor(DeviceState state, bool resetAsked) {
+  switch (state) {
+    case DeviceState::Lost: return DeviceRepair::Wait;
+    case DeviceState::NotReset: return DeviceRepair::Reset;
+    case DeviceState::Removed: return DeviceRepair::Recreate;
+    case DeviceState::Ready:
+    case DeviceState::Occluded: break;
+  }
+  return resetAsked ? DeviceRepair::Reset : DeviceRepair::None;
+}
+
+PassGate devicePassGate(DeviceHandoff& handoff) {
+  switch (handoff.hold.load()) {
+    case DeviceHold::RenderThreadDraws:
+      return PassGate::Draw;
+    case DeviceHold::RepairWanted:
+      handoff.passesSinceAsked = 0;
+      handoff.hold = DeviceHold::MainThreadRepairs;
+      return PassGate::AskMainThread;
+    case DeviceHold::MainThreadRepairs:
+      break;
+  }
+  if (++handoff.passesSinceAsked < repairRetryPasses) return PassGate::Wait;
+  handoff.passesSinceAsked = 0;
+  return PassGate::AskMainThread;
+}
+
+bool noteFramePresented(DeviceHandoff& handoff, DeviceState state) {
+  switch (state) {
+    case DeviceState::Ready:
+      handoff.occludedPasses = 0;
+      return false;
+    case DeviceState::Occluded:
+      handoff.occludedPasses = occludedSkipPasses;
+      return true;
+    case DeviceState::Lost:
+    case DeviceState::NotReset:
+    case DeviceState::Removed: {
+      DeviceHold drawing = DeviceHold::RenderThreadDraws;
+      handoff.hold.compare_exchange_strong(drawing, DeviceHold::RepairWanted);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool frameMayDraw(DeviceHandoff& handoff) {
+  if (handoff.occludedPasses <= 0) return true;
+  --handoff.occludedPasses;
+  return false;
+}
+
+void requestDeviceReset(DeviceHandoff& handoff) {
+  handoff.resetAsked = true;
+  DeviceHold drawing = DeviceHold::RenderThreadDraws;
+  handoff.hold.compare_exchange_strong(drawing, DeviceHold::RepairWanted);
+}
+
+bool mainThreadMayRepair(const DeviceHandoff& handoff) { return handoff.hold.load() == DeviceHold::MainThreadRepairs; }
+
+void finishDeviceRepair(DeviceHandoff& handoff, bool repaired) {
+  if (!repaired) return;  // the render thread keeps waiting and asks again
+  handoff.resetAsked = false;
+  handoff.occludedPasses = 0;
+  // Last: from here on the render thread may use the device again.
+  handoff.hold = DeviceHold::RenderThreadDraws;
+}
