@@ -63,6 +63,7 @@ bool createVertexBuffer(Renderer& r) {
 }
 
 void releaseObjects(Renderer& r) {
+  releaseGlyphText(r.ownText);
   releaseAndClear(r.smallFont);
   releaseAndClear(r.largeFont);
   releaseAndClear(r.vertexBuffer);
@@ -115,8 +116,10 @@ void buildObjects(Renderer& r, HWND window, bool extended, const FontSettings& l
   createVertexBuffer(r);
 }
 
+// Without D3DX the fonts are Keyvista's own on either kind of device, so the first is kept.
 bool complete(const Renderer& r) {
-  return r.device && r.vertexBuffer && fontMakesGlyphs(r.largeFont) && fontMakesGlyphs(r.smallFont);
+  bool fontsDone = !systemDlls().d3dxCreateFontW || (fontMakesGlyphs(r.largeFont) && fontMakesGlyphs(r.smallFont));
+  return r.device && r.vertexBuffer && fontsDone;
 }
 
 D3DPRIMITIVETYPE primitiveType(PrimitiveKind kind) {
@@ -137,6 +140,13 @@ int verticesNeeded(PrimitiveKind kind, int count) {
     case PrimitiveKind::LineStrip: return count + 1;
   }
   return count;
+}
+
+// Keyvista's own text takes the place of each font D3DX did not give.
+void addOwnText(Renderer& r, const FontSettings& large, const FontSettings& small) {
+  if (!r.device) return;
+  if (!r.largeFont) createGlyphFont(r.ownText, r.device, false, large);
+  if (!r.smallFont) createGlyphFont(r.ownText, r.device, true, small);
 }
 
 void canvasBeginFrame(void* target, uint32_t clearColor) {
@@ -164,7 +174,11 @@ void canvasDrawVertices(void* target, PrimitiveKind kind, const ScreenVertex* ve
 void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& rect, bool smallFont, uint32_t color) {
   Renderer& r = *static_cast<Renderer*>(target);
   ID3DXFont* font = smallFont ? r.smallFont : r.largeFont;
-  if (!font || text.empty()) return;
+  if (text.empty()) return;
+  if (!font) {
+    drawGlyphLabel(r.ownText, text, rect, smallFont, color);
+    return;
+  }
   RECT box = {rect.left, rect.top, rect.right, rect.bottom};
   font->DrawTextW(nullptr, text.c_str(), static_cast<INT>(text.size()), &box, labelFormat, color);
 }
@@ -180,6 +194,7 @@ void canvasPresent(void* target) {
 // Every D3DPOOL_DEFAULT object goes before a Reset, and D3DX objects let go of theirs.
 void releaseDefaultPoolObjects(Renderer& r) {
   releaseAndClear(r.vertexBuffer);
+  releaseGlyphTextures(r.ownText);  // made again as labels are next drawn
   if (r.largeFont) r.largeFont->OnLostDevice();
   if (r.smallFont) r.smallFont->OnLostDevice();
 }
@@ -266,7 +281,10 @@ void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store) {
   if (!IsWindow(window)) return;
 
   buildObjects(renderer, window, true, large, small);
-  if (complete(renderer)) return;
+  if (complete(renderer)) {
+    addOwnText(renderer, large, small);
+    return;
+  }
   // Anything missing on the 9Ex path (no 9Ex at all, or fonts without glyphs as under
   // Wine): start again from plain Direct3D 9 with the same parameters.
   releaseObjects(renderer);
@@ -274,6 +292,7 @@ void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store) {
   // A font that still cannot make a glyph would crash DrawTextW: go without it.
   if (!fontMakesGlyphs(renderer.largeFont)) releaseAndClear(renderer.largeFont);
   if (!fontMakesGlyphs(renderer.smallFont)) releaseAndClear(renderer.smallFont);
+  addOwnText(renderer, large, small);
 }
 
 void releaseRenderer(Renderer& renderer) { releaseObjects(renderer); }

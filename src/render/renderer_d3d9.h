@@ -8,6 +8,7 @@
 
 #include "render/canvas.h"
 #include "render/device_state.h"
+#include "render/glyph_text_d3d9.h"
 
 struct ConfigStore;
 struct Renderer;
@@ -30,6 +31,8 @@ struct Renderer {
   IDirect3DVertexBuffer9* vertexBuffer = nullptr;  // maxShapeVertices ScreenVertex
   ID3DXFont* largeFont = nullptr;
   ID3DXFont* smallFont = nullptr;
+  // Keyvista's own text for a font D3DX cannot give (no DirectX runtime, or no glyphs).
+  GlyphText ownText;
   const ConfigStore* store = nullptr;  // not owned
   // Whether the objects come from Direct3DCreate9Ex; false after the fallback to
   // Direct3DCreate9 (Wine's D3DX fonts cannot make glyphs on a 9Ex device).

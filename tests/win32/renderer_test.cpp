@@ -279,4 +279,86 @@ TEST(RendererFailure, DestroyedWindowGivesNoDeviceAndDrawsNothing) {
   expectDrawsNothing(renderer);
 }
 
+// How much text colour a rectangle holds: each pixel counts by how far it lies from the
+// background towards the text colour (0 to 1), so smoothing, which spreads the colour over
+// more pixels, does not change the sum.
+double weightedInk(const std::vector<uint32_t>& pixels, const LabelRect& rect, uint32_t color, uint32_t background) {
+  double sum = 0, norm = 0;
+  int span[3];
+  for (int c = 0; c < 3; ++c) {
+    span[c] = static_cast<int>((color >> (8 * c)) & 0xFF) - static_cast<int>((background >> (8 * c)) & 0xFF);
+    norm += span[c] * span[c];
+  }
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) {
+      double dot = 0;
+      for (int c = 0; c < 3; ++c)
+        dot += (static_cast<int>((pixels[y * clientWidth + x] >> (8 * c)) & 0xFF) -
+                static_cast<int>((background >> (8 * c)) & 0xFF)) * span[c];
+      sum += std::min(1.0, std::max(0.0, dot / norm));
+    }
+  return sum;
+}
+
+// Keyvista's own text path on the same device, against D3DX: the same label lands in the
+// same place at the same size, the shapes drawn after it are not blended, and a release
+// of its textures (as before a device reset) leaves the next frame the same.
+TEST_F(RendererTest, OwnTextMatchesD3dxAndSurvivesReleasingItsTextures) {
+  createRenderer(renderer, window, store);
+  ASSERT_NE(renderer.device, nullptr);
+  ASSERT_NE(renderer.largeFont, nullptr);
+  const uint32_t clear = 0xFF203040, text = 0xFFFFFF00, fill = 0xFFE01010;
+  const LabelRect labelRect = {100, 60, 196, 116}, smallRect = {62, 74, 98, 118};
+  Canvas canvas = rendererCanvas(renderer);
+  auto frame = [&] {
+    canvas.beginFrame(canvas.target, clear);
+    canvas.drawLabel(canvas.target, L"Wg", labelRect, false, text);
+    canvas.drawLabel(canvas.target, L"W", smallRect, true, text);
+    // A face drawn after the labels, half over the large one: opaque, in its own colour.
+    auto face = corners(150, 20, 196, 116, fill, false);
+    canvas.drawVertices(canvas.target, PrimitiveKind::TriangleStrip, face.data(), 5, 3);
+    std::vector<uint32_t> pixels = readBackBuffer(renderer.device);
+    canvas.present(canvas.target);
+    return pixels;
+  };
+  std::vector<uint32_t> withD3dx = frame();
+
+  // The same fonts, now Keyvista's own.
+  FontSettings large{L"Arial", 0, 40}, small{L"Arial", 0, 16};
+  renderer.largeFont->Release();
+  renderer.largeFont = nullptr;
+  renderer.smallFont->Release();
+  renderer.smallFont = nullptr;
+  ASSERT_TRUE(createGlyphFont(renderer.ownText, renderer.device, false, large));
+  ASSERT_TRUE(createGlyphFont(renderer.ownText, renderer.device, true, small));
+  std::vector<uint32_t> own = frame();
+  EXPECT_EQ(renderer.ownText.textures.size(), 2u);
+  releaseGlyphTextures(renderer.ownText);
+  EXPECT_TRUE(renderer.ownText.textures.empty());
+  std::vector<uint32_t> again = frame();
+  ASSERT_EQ(own.size(), static_cast<size_t>(clientWidth * clientHeight));
+  ASSERT_EQ(withD3dx.size(), own.size());
+  EXPECT_TRUE(again == own) << "the label changed after its textures were made again";
+
+  const LabelRect visible = {labelRect.left, labelRect.top, 150, labelRect.bottom};
+  for (const LabelRect& rect : {visible, smallRect}) {
+    Ink theirs = inkIn(withD3dx, rect, text, clear), ours = inkIn(own, rect, text, clear);
+    double theirInk = weightedInk(withD3dx, rect, text, clear), ourInk = weightedInk(own, rect, text, clear);
+    std::printf("label in (%d,%d)-(%d,%d): D3DX %.1f px of ink in (%d,%d)-(%d,%d), own %.1f px in (%d,%d)-(%d,%d)\n",
+                rect.left, rect.top, rect.right, rect.bottom, theirInk, theirs.left, theirs.top, theirs.right,
+                theirs.bottom, ourInk, ours.left, ours.top, ours.right, ours.bottom);
+    ASSERT_GE(theirs.count, 10);
+    EXPECT_NEAR(ourInk, theirInk, 0.2 * theirInk);
+    EXPECT_NEAR(ours.left, theirs.left, 2);
+    EXPECT_NEAR(ours.right, theirs.right, 2);
+    EXPECT_NEAR(ours.top, theirs.top, 2);
+    EXPECT_NEAR(ours.bottom, theirs.bottom, 2);
+  }
+  // Nothing of the label outside its rectangle; the face over it is solid.
+  Ink everywhere = inkIn(own, LabelRect{0, 0, clientWidth, clientHeight}, text, clear);
+  EXPECT_EQ(everywhere.count, inkIn(own, visible, text, clear).count + inkIn(own, smallRect, text, clear).count);
+  for (int y = 21; y < 115; y += 7)
+    for (int x = 151; x < 195; x += 5) EXPECT_EQ(own[y * clientWidth + x], fill & rgbMask) << x << "," << y;
+}
+
 }  // namespace
