@@ -3,6 +3,8 @@
 // Returns 0 after a normal end.
 #include <windows.h>
 
+#include <cstdint>
+
 #include "app/app_state.h"
 #include "app/dll_search.h"
 #include "app/module_path.h"
@@ -34,6 +36,13 @@ void registerWindowClass() {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));  // the value 5
   windowClass.lpszClassName = L"KeyvistaClass";
   RegisterClassExW(&windowClass);
+}
+
+ScreenRect screenRectAt(int x, int y, OuterSize size) {
+  auto edge = [](int64_t value) {
+    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
+  };
+  return {x, y, edge(static_cast<int64_t>(x) + size.width), edge(static_cast<int64_t>(y) + size.height)};
 }
 
 void dispatch(MSG& message) {
@@ -106,6 +115,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   int y = getInt(*app.store, settingY);
   int x = getInt(*app.store, settingX);
   OuterSize size = layoutOuterSize(*app.layout);
+  // A position saved on a monitor that is gone would open the window where nobody sees it.
+  ScreenRect wanted = screenRectAt(x, y, size);
+  ScreenRect placed = placeOnAttachedMonitors(wanted);
+  if (placed.left != wanted.left || placed.top != wanted.top) {
+    x = placed.left;
+    y = placed.top;
+    setInt(*app.store, settingX, x);
+    setInt(*app.store, settingY, y);
+  }
   app.mainWindow = CreateWindowExW(0, L"KeyvistaClass", L"Keyvista v0.17b", WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
                                    x, y, size.width, size.height, nullptr, nullptr, app.instance, nullptr);
   ShowWindow(app.mainWindow, showCommand);

@@ -97,6 +97,18 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case deviceRepairMessage:
       if (context->repairDevice) context->repairDevice(context->repairTarget);
       return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // Windows ends no message loop at sign-out or shutdown, and may end the process as
+      // soon as this returns: save now, then leave as after a close.
+      if (wParam) {
+        saveWindowPosition(window);
+        *context->exitRequested = true;
+        context->sessionEnding = true;
+        saveConfigStore(*context->store);
+      }
+      return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -20,6 +20,9 @@ struct WindowContext {
   float aspectRatio = 0.0f;  // 0: no rule yet
   std::atomic<bool>* exitRequested = nullptr;
   std::atomic<bool>* restartRequested = nullptr;
+  // The session ends (sign-out, shutdown): the settings are saved already and no box may
+  // hold the end up.
+  bool sessionEnding = false;
   // Run on the render thread's call for a device repair (deviceRepairMessage).
   void (*repairDevice)(void* target) = nullptr;
   void* repairTarget = nullptr;

@@ -1,6 +1,7 @@
 // The main window's size rules, kept free of Windows calls.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct KeyboardLayout;
 
@@ -17,3 +18,19 @@ float layoutAspectRatio(const KeyboardLayout& layout);
 
 // The outer height that keeps the proportions for a proposed outer width, truncated.
 int32_t heightForWidth(int32_t width, float aspectRatio);
+
+// A rectangle in screen pixels, right and bottom exclusive.
+struct ScreenRect {
+  int32_t left, top, right, bottom;
+};
+
+// Where a window goes before it is created. Kept as it is while at least half of its area
+// lies inside the monitors' work areas; otherwise moved into `nearest` (the work area of the
+// monitor nearest to it) with its top-left corner inside, as far in as its size allows: a
+// window wider or taller than the area aligns to the area's left or top edge. A window
+// without area counts as visible when its top-left corner lies in a work area.
+ScreenRect placeOnScreen(const ScreenRect& window, const std::vector<ScreenRect>& workAreas,
+                         const ScreenRect& nearest);
+
+// placeOnScreen with the work areas of the monitors attached now (Windows side).
+ScreenRect placeOnAttachedMonitors(const ScreenRect& window);

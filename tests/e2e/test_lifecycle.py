@@ -9,6 +9,8 @@ import harness
 from harness import poll, wait_until
 from keyvista import CLASS, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict, size, with_settings
 
+SMALL = layout(300, 100, [(65, 10, 10, 40, 40, "a", "A", 1, 0)])
+
 WM_QUERYENDSESSION = 0x11
 WM_ENDSESSION = 0x16
 
@@ -52,4 +54,53 @@ class HookStart(KeyvistaTestCase):
         delay_ms = (float(first_call.group(1)) - float(installed.group(1))) * 1000
         print("hook installation to first call: %.0f ms" % delay_ms)
         self.assertLess(delay_ms, 50)
+        self.close_and_wait(program, window)
+
+
+class SessionEnd(KeyvistaTestCase):
+    def test_sign_out_saves_the_changed_settings_and_ends(self):
+        inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=100, y=120))
+        program, window = self.start_window(inst)
+        left, top, right, bottom = window["rect"]
+        caption = ((left + right) // 2, top + 8)
+        self.drag(caption, (caption[0] + 150, caption[1] + 90))
+        moved = wait_until(lambda: (lambda w: w["rect"][0] != left and w)(self.wine.window(window["hwnd"])), 5,
+                           message="dragging the caption did not move the window")
+        # As Windows does at sign-out: ask, then tell. No close, no menu: the loop would
+        # never end by itself.
+        self.assertTrue(post(self.wine, window["hwnd"], WM_QUERYENDSESSION, 0, 0))
+        self.assertTrue(post(self.wine, window["hwnd"], WM_ENDSESSION, 1, 0))
+        self.assertEqual(program.wait(10), 0)
+        self.assertFalse(program.crashed(), program.output()[-800:])
+        saved = settings_dict(inst.read(SETTINGS))
+        self.assertEqual((int(saved["x"]), int(saved["y"])), tuple(moved["rect"][:2]))
+
+    def test_a_session_end_that_is_called_off_changes_nothing(self):
+        inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=100, y=120))
+        program, window = self.start_window(inst)
+        self.assertTrue(post(self.wine, window["hwnd"], WM_QUERYENDSESSION, 0, 0))
+        self.assertTrue(post(self.wine, window["hwnd"], WM_ENDSESSION, 0, 0))
+        time.sleep(0.5)
+        self.assertTrue(program.running)
+        self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120))
+        self.close_and_wait(program, window)
+
+
+class OffScreen(KeyvistaTestCase):
+    def test_position_beyond_the_monitors_opens_on_screen_and_is_saved_corrected(self):
+        inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=5000, y=200))
+        program, window = self.start_window(inst)
+        width, height = size(window)
+        # Moved in just as far as needed: against the right edge, the height kept.
+        self.assertEqual(window["rect"], [harness.SCREEN_W - width, 200, harness.SCREEN_W, 200 + height])
+        self.shot("on-screen")
+        self.close_and_wait(program, window)
+        saved = settings_dict(inst.read(SETTINGS))
+        self.assertEqual((int(saved["x"]), int(saved["y"])), (harness.SCREEN_W - width, 200))
+
+    def test_position_mostly_on_screen_is_kept(self):
+        # 300 of the 310 pixels of width lie on the screen: more than half, so it stays.
+        inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=-10, y=harness.SCREEN_H - 100))
+        program, window = self.start_window(inst)
+        self.assertEqual(window["rect"][:2], [-10, harness.SCREEN_H - 100])
         self.close_and_wait(program, window)
