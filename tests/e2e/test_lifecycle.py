@@ -8,11 +8,14 @@ import time
 import harness
 from harness import poll, wait_until
 from keyvista import CLASS, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict, size, with_settings
+from test_input import LOOSE, PADS, PADS_LAYOUT, InputTestCase, layout_keys
 
 SMALL = layout(300, 100, [(65, 10, 10, 40, 40, "a", "A", 1, 0)])
 
 WM_QUERYENDSESSION = 0x11
 WM_ENDSESSION = 0x16
+WM_SYSCOMMAND = 0x112
+SC_RESTORE = 0xF120
 
 # Wine's own trace of the hook calls, with a millisecond time stamp on each line.
 HOOK_TRACE = {"WINEDEBUG": "+timestamp,+hook"}
@@ -104,3 +107,30 @@ class OffScreen(KeyvistaTestCase):
         program, window = self.start_window(inst)
         self.assertEqual(window["rect"][:2], [-10, harness.SCREEN_H - 100])
         self.close_and_wait(program, window)
+
+
+class MinimisedStart(InputTestCase):
+    def test_started_minimised_then_restored_shows_the_layout_and_lights_a_held_key(self):
+        # As a shortcut set to "Run: Minimized" starts it: the client area is 0 x 0 at first.
+        inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT}, settings=with_settings(x=0, y=0))
+        starter = self.wine.launch("start", ["/min", harness.win_path(inst.file("Keyvista.exe"))])
+        self.addCleanup(starter.kill)
+        window = self.wine.wait_window(CLASS, TITLE, 15, visible=False)
+        self.assertTrue(window["iconic"], window)
+        time.sleep(0.5)  # render passes go by while it is minimised
+        self.assertTrue(post(self.wine, window["hwnd"], WM_SYSCOMMAND, SC_RESTORE, 0))
+        self.window = wait_until(lambda: (lambda w: w and not w["iconic"] and w)(self.wine.window(window["hwnd"])), 5,
+                                 message="the window was not restored")
+        self.keys = layout_keys(PADS_LAYOUT)
+        wait_until(lambda: self.wine.screenshot().pixel(*self.face_point(65)) == LOOSE, 5,
+                   message="the restored window does not show the layout")
+        self.pointer_to_blank()
+        self.wine.key_down("a")
+        try:
+            self.expect_held({65}, [65])
+        finally:
+            self.wine.key_up("a")
+        self.expect_held(set(), [65])
+        self.shot("restored")
+        self.assertTrue(self.wine.close(window["hwnd"]))
+        self.assertTrue(self.wine.wait_gone(window["hwnd"], 10))
