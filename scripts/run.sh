@@ -25,12 +25,19 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # No display: a private one, a screenshot, then an orderly close so the settings are saved.
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number to the given descriptor.
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$displayfile"' EXIT
+for _ in $(seq 100); do
+  [ -s "$displayfile" ] && break
+  kill -0 $xvfb 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$displayfile" ]; then echo "Xvfb did not start" >&2; exit 1; fi
+display=:$(head -n 1 "$displayfile")
 export DISPLAY=$display
-sleep 1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 (cd "$install" && wine ./Keyvista.exe) &
 program=$!

@@ -17,6 +17,7 @@
 #include "render/device_state.h"
 #include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
+#include "ui/common_controls.h"
 #include "ui/main_window.h"
 #include "ui/resource_ids.h"
 #include "ui/window_rules.h"
@@ -90,6 +91,7 @@ void startAgain() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   restrictDllSearchToSystemFolder();
+  initCommonControls();
   app.instance = instance;
   app.exeDirectory = moduleDirectory();
   app.store = std::make_unique<ConfigStore>();

@@ -1,0 +1,12 @@
+#include "ui/common_controls.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+void initCommonControls() {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&controls);
+}
