@@ -53,9 +53,15 @@ bool holdsMotion(const SpeedRing& ring) {
   return false;
 }
 
+void requestRepaint(InputState& state) {
+  state.repaintRequested = true;
+  state.redrawRequested = true;
+}
+
 void addPressedCode(InputState& state, int32_t code) {
   InputLockGuard lock;
   addUnlocked(state.pressedCodes, code);
+  addUnlocked(state.pressedSinceFrame, code);
 }
 
 void removePressedCode(InputState& state, int32_t code) {
@@ -69,6 +75,21 @@ PressedCodes snapshotPressedCodes(const InputState& state) {
   InputLockGuard lock;
   copy.count = state.pressedCodes.count;
   for (uint32_t i = 0; i < copy.count; ++i) copy.codes[i] = state.pressedCodes.codes[i];
+  return copy;
+}
+
+PressedCodes takeFrameSnapshot(InputState& state, PressedCodes& releasedSince) {
+  PressedCodes copy;
+  releasedSince.count = 0;
+  InputLockGuard lock;
+  copy = state.pressedCodes;
+  const PressedCodes& recent = state.pressedSinceFrame;
+  for (uint32_t i = 0; i < recent.count; ++i) {
+    if (containsCode(copy, recent.codes[i])) continue;
+    addUnlocked(copy, recent.codes[i]);
+    addUnlocked(releasedSince, recent.codes[i]);
+  }
+  state.pressedSinceFrame.count = 0;
   return copy;
 }
 

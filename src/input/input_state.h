@@ -39,6 +39,9 @@ bool holdsMotion(const SpeedRing& ring);
 
 struct InputState {
   PressedCodes pressedCodes;  // guarded by the input lock
+  // Codes pressed since the last frame took its snapshot (under the input lock), so that a
+  // press released again before the next pass is still shown for one frame.
+  PressedCodes pressedSinceFrame;
   // Millisecond clock readings; written and read under the input lock only.
   int32_t wheelDeadline[wheelDirectionCount] = {};
   // Changed under the input lock; frame composition reads them without it.
@@ -47,6 +50,9 @@ struct InputState {
   std::atomic<bool> rightShiftDown{false};
   std::atomic<bool> trapActive{false};
   std::atomic<bool> redrawRequested{false};
+  // The window's picture was lost (painted over, restored, a new device): the next frame is
+  // presented even when it shows nothing new. Always set together with redrawRequested.
+  std::atomic<bool> repaintRequested{false};
   std::atomic<bool> firstFrameDrawn{false};
   // The mouse hook's own: only the main thread touches them.
   int32_t lastMouseX = 0;
@@ -59,10 +65,17 @@ struct InputState {
 // The process's one input state, defined with the Windows hooks.
 extern InputState inputState;
 
+// Asks for a frame that is presented whatever it shows.
+void requestRepaint(InputState& state);
+
 void addPressedCode(InputState& state, int32_t code);
 void removePressedCode(InputState& state, int32_t code);
 // A copy taken under the lock; work on it after the lock is gone.
 PressedCodes snapshotPressedCodes(const InputState& state);
+// The held codes for a frame: those held now and those pressed and already released since
+// the previous frame's snapshot; the latter also go into `releasedSince`, so the caller
+// can ask for the frame that shows their release.
+PressedCodes takeFrameSnapshot(InputState& state, PressedCodes& releasedSince);
 
 // One wheel notch in `direction`: counts it, moves its deadline and lights its code, all
 // under the lock so an expiry running at the same moment cannot undo half of it.

@@ -29,6 +29,9 @@ struct Canvas {
                     uint32_t color) = nullptr;
   // Ends the scene and shows the frame.
   void (*present)(void* target) = nullptr;
+  // Optional (null: nothing to do): ends a scene that will not be shown, when a frame is
+  // given up half-way because the program is ending.
+  void (*abandonFrame)(void* target) = nullptr;
 };
 
 // Room in the renderer's one vertex buffer: the largest shape, the filled disc, uses 48.

@@ -1,6 +1,5 @@
 #include "render/frame.h"
 
-#include <array>
 #include <cmath>
 
 #include "input/input_state.h"
@@ -50,41 +49,74 @@ LabelRect keyTextRect(const KeyDefinition& key) {
                    truncateToInt(key.y + key.height)};
 }
 
-void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const ConfigStore& store,
-                  const InputState& input, bool capsLockOn) {
-  composeFrame(canvas, layout, readLiveSettings(store), input, capsLockOn);
+LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
+  LayoutDrawing drawing;
+  drawing.layout = &layout;
+  for (const KeyDefinition& key : layout.keys) {
+    if (key.keyCode == MouseSpeedIndicator) drawing.hasIndicator = true;
+    else if (key.keyCode <= highestInputCode) drawing.shownCodes.set(key.keyCode);
+  }
+  return drawing;
 }
 
-void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const LiveSettings& live,
-                  const InputState& input, bool capsLockOn) {
-  const FrameSettings& settings = live.frame;
-  canvas.beginFrame(canvas.target, settings.background);
+bool operator==(const FrameState& a, const FrameState& b) {
+  for (int d = 0; d < wheelDirectionCount; ++d)
+    if (a.wheelCount[d] != b.wheelCount[d]) return false;
+  return a.held == b.held && a.shiftDown == b.shiftDown && a.capsLockOn == b.capsLockOn && a.speedX == b.speedX &&
+         a.speedY == b.speedY && a.clientWidth == b.clientWidth && a.clientHeight == b.clientHeight &&
+         a.colors == b.colors && a.indicator == b.indicator;
+}
 
-  // One look-up table per frame instead of a walk of the held codes for every key.
-  std::array<bool, highestInputCode + 1> held{};
-  {
-    const PressedCodes snapshot = snapshotPressedCodes(input);
-    for (uint32_t i = 0; i < snapshot.count; ++i) {
-      int32_t code = snapshot.codes[i];
-      if (code >= 0 && code <= highestInputCode) held[static_cast<size_t>(code)] = true;
-    }
+FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& held, const InputState& input,
+                             const LiveSettings& settings, bool capsLockOn, int32_t clientWidth,
+                             int32_t clientHeight) {
+  FrameState state;
+  for (uint32_t i = 0; i < held.count; ++i) {
+    int32_t code = held.codes[i];
+    if (code >= 0 && code <= highestInputCode && drawing.shownCodes.test(static_cast<size_t>(code)))
+      state.held.set(static_cast<size_t>(code));
   }
-  const bool shiftDown = input.leftShiftDown || input.rightShiftDown;
+  state.shiftDown = input.leftShiftDown || input.rightShiftDown;
+  state.capsLockOn = capsLockOn;
+  if (settings.frame.scrollCounter)
+    for (int d = 0; d < wheelDirectionCount; ++d)
+      if (state.held.test(static_cast<size_t>(WheelUp + d)))
+        state.wheelCount[d] = input.wheelCount[d].load(std::memory_order_relaxed);
+  if (drawing.hasIndicator) {
+    state.speedX = mean(input.speedX);
+    state.speedY = mean(input.speedY);
+    state.indicator = settings.indicator;
+  }
+  state.clientWidth = clientWidth;
+  state.clientHeight = clientHeight;
+  state.colors = settings.frame;
+  return state;
+}
+
+bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const FrameState& state,
+                  const std::atomic<bool>* stop) {
+  const FrameSettings& settings = state.colors;
+  canvas.beginFrame(canvas.target, settings.background);
   std::wstring counterText;
 
-  for (const KeyDefinition& key : layout.keys) {
+  for (const KeyDefinition& key : drawing.layout->keys) {
+    if (stop && stop->load(std::memory_order_relaxed)) {
+      if (canvas.abandonFrame) canvas.abandonFrame(canvas.target);
+      return false;
+    }
     if (key.keyCode == MouseSpeedIndicator) {
-      drawMouseSpeedIndicator(canvas, key, live.indicator, mean(input.speedX), mean(input.speedY));
+      drawMouseSpeedIndicator(canvas, key, state.indicator, state.speedX, state.speedY);
       continue;
     }
-    const bool isHeld = key.keyCode <= highestInputCode && held[key.keyCode];
+    const bool isHeld = key.keyCode <= highestInputCode && state.held.test(key.keyCode);
     const float right = key.x + key.width, bottom = key.y + key.height;
     fillRect(canvas, key.x, key.y, right, bottom, isHeld ? settings.heldFace : settings.looseFace);
 
-    const std::wstring* text = useShiftedLabel(key.capsInvertsShift, shiftDown, capsLockOn) ? &key.shiftedLabel
-                                                                                           : &key.label;
+    const std::wstring* text = useShiftedLabel(key.capsInvertsShift, state.shiftDown, state.capsLockOn)
+                                   ? &key.shiftedLabel
+                                   : &key.label;
     if (isHeld && settings.scrollCounter && isWheelCode(key.keyCode)) {
-      counterText = std::to_wstring(input.wheelCount[wheelDirection(key.keyCode)].load(std::memory_order_relaxed));
+      counterText = std::to_wstring(state.wheelCount[wheelDirection(key.keyCode)]);
       text = &counterText;
     }
     drawLabel(canvas, *text, keyTextRect(key), key.useSmallFont, isHeld ? settings.heldLabel : settings.looseLabel);
@@ -93,4 +125,17 @@ void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const Live
       outlineRect(canvas, key.x, key.y, right, bottom, isHeld ? settings.heldOutline : settings.looseOutline);
   }
   canvas.present(canvas.target);
+  return true;
+}
+
+void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const LiveSettings& settings,
+                  const InputState& input, bool capsLockOn) {
+  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
+  composeFrame(canvas, drawing,
+               captureFrameState(drawing, snapshotPressedCodes(input), input, settings, capsLockOn, 0, 0));
+}
+
+void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const ConfigStore& store,
+                  const InputState& input, bool capsLockOn) {
+  composeFrame(canvas, layout, readLiveSettings(store), input, capsLockOn);
 }

@@ -1,10 +1,15 @@
 // One frame: the background, then every key of the layout in file order (face, label,
 // optional outline), the speed indicator in place of its key, then present.
 #pragma once
+#include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/live_settings.h"
+#include "input/input_codes.h"
+#include "input/input_state.h"
 #include "render/canvas.h"
 
 struct ConfigStore;
@@ -24,8 +29,50 @@ bool useShiftedLabel(bool capsInvertsShift, bool shiftDown, bool capsLockOn);
 // The key's rectangle with each edge truncated toward zero.
 LabelRect keyTextRect(const KeyDefinition& key);
 
-// Draws a whole frame of `layout` from the held codes and flags of `input`. The caller
-// skips it while the window is minimised.
+using CodeSet = std::bitset<highestInputCode + 1>;
+
+// What the frame needs to know about a layout beyond its keys, worked out once when the
+// layout is loaded.
+struct LayoutDrawing {
+  const KeyboardLayout* layout = nullptr;
+  CodeSet shownCodes;         // codes some key of the layout shows
+  bool hasIndicator = false;  // a key with code MouseSpeedIndicator
+};
+
+LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout);
+
+// Everything a frame shows, taken at one moment: the frame is drawn from this alone, so
+// two equal states give the same picture and the second need not be presented.
+struct FrameState {
+  CodeSet held;  // held codes that some key shows
+  bool shiftDown = false;
+  bool capsLockOn = false;
+  // The notch counts that held wheel keys show; 0 where no count is shown.
+  uint32_t wheelCount[wheelDirectionCount] = {};
+  // The indicator's mean speeds; 0 for a layout without one.
+  double speedX = 0.0, speedY = 0.0;
+  // The client area the back buffer is presented into.
+  int32_t clientWidth = 0, clientHeight = 0;
+  FrameSettings colors;
+  MouseIndicatorSettings indicator;
+};
+
+bool operator==(const FrameState& a, const FrameState& b);
+inline bool operator!=(const FrameState& a, const FrameState& b) { return !(a == b); }
+
+// `held` is a snapshot of the held codes (the render pass takes takeFrameSnapshot, so a
+// press already released again is shown too); the rest is read from `input`.
+FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& held, const InputState& input,
+                             const LiveSettings& settings, bool capsLockOn, int32_t clientWidth,
+                             int32_t clientHeight);
+
+// Draws and presents one frame of the state. When `stop` becomes true between two keys
+// the frame is abandoned (not presented) and false returned, so a huge layout cannot hold
+// up an exit.
+bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const FrameState& state,
+                  const std::atomic<bool>* stop = nullptr);
+
+// One frame straight from the input state, for callers that keep no state between frames.
 void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const LiveSettings& settings,
                   const InputState& input, bool capsLockOn);
 // The same with the settings read from the store for this one frame.

@@ -4,6 +4,42 @@
 #include "input/input_upkeep.h"
 #include "layout/keyboard_layout.h"
 
+namespace {
+
+void presentWhenChanged(RenderLoopState& loop, InputState& input, const KeyboardLayout& layout,
+                        const RenderPlatform& platform, bool repaint) {
+  const FrameEnvironment environment = platform.readEnvironment(platform.context);
+  PressedCodes releasedSince;
+  const PressedCodes held = takeFrameSnapshot(input, releasedSince);
+  if (!environment.canDraw) {
+    loop.presentedAny = false;  // the restored window shows nothing until drawn again
+    if (environment.askAgain) input.redrawRequested = true;
+    return;
+  }
+  if (loop.drawing.layout != &layout) loop.drawing = prepareLayoutDrawing(layout);
+  FrameState next = captureFrameState(loop.drawing, held, input, loop.settings, environment.capsLockOn,
+                                      environment.clientWidth, environment.clientHeight);
+  // A key pressed and released between two passes is shown by this frame; the next pass
+  // shows it released.
+  for (uint32_t i = 0; i < releasedSince.count; ++i) {
+    const int32_t code = releasedSince.codes[i];
+    if (code >= 0 && code <= highestInputCode && next.held.test(static_cast<size_t>(code)))
+      input.redrawRequested = true;
+  }
+  if (!repaint && loop.presentedAny && next == loop.presented) return;
+  if (!composeFrame(platform.canvas, loop.drawing, next, platform.stop)) return;
+  ++loop.framesPresented;
+  if (platform.frameWasSeen && !platform.frameWasSeen(platform.context)) {
+    loop.presentedAny = false;
+    input.redrawRequested = true;
+    return;
+  }
+  loop.presented = next;
+  loop.presentedAny = true;
+}
+
+}  // namespace
+
 bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& store, const KeyboardLayout& layout,
                    int32_t clockMs, const RenderPlatform& platform) {
   refreshLiveSettings(loop.settings, store);
@@ -12,7 +48,7 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
 
   // Cleared before drawing, so a request made during the frame gets the next pass.
   if (input.redrawRequested.exchange(false)) {
-    platform.drawFrame(platform.context, loop.settings);
+    presentWhenChanged(loop, input, layout, platform, input.repaintRequested.exchange(false));
     input.firstFrameDrawn = true;
     loop.idleCount = 0;
     return true;

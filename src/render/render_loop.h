@@ -1,10 +1,14 @@
 // One pass of the render thread, without the pause and the platform: expire wheel codes,
-// draw a requested frame, or else run the idle rules (let the speed indicator sink to
-// rest, and now and then drop keys whose release was missed).
+// serve a requested frame (presented only when it shows something the last presented
+// frame did not, or when a repaint is asked for), or else run the idle rules (let the
+// speed indicator sink to rest, and now and then drop keys whose release was missed).
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "config/live_settings.h"
+#include "render/canvas.h"
+#include "render/frame.h"
 
 struct ConfigStore;
 struct InputState;
@@ -17,16 +21,35 @@ constexpr int32_t purgeAfterPasses = 9;  // the purge runs once more idle passes
 struct RenderLoopState {
   int32_t idleCount = 0;  // passes since the last frame
   LiveSettings settings;  // made again at the start of a pass when the store has changed
+  LayoutDrawing drawing;  // prepared at the first pass; the layout never changes
+  // What the last presented frame showed; a frame that would show the same is not drawn.
+  bool presentedAny = false;
+  FrameState presented;
+  uint32_t framesPresented = 0;
+};
+
+// The window as the next frame finds it.
+struct FrameEnvironment {
+  bool canDraw = true;    // false: minimised or hidden, nothing is drawn
+  bool askAgain = false;  // with canDraw false: the frame is asked for again at the next pass
+  bool capsLockOn = false;
+  int32_t clientWidth = 0, clientHeight = 0;
 };
 
 struct RenderPlatform {
   void* context = nullptr;
-  // Draws one frame (or nothing while the window is minimised).
-  void (*drawFrame)(void* context, const LiveSettings& settings) = nullptr;
+  Canvas canvas;  // what frames are drawn on
+  FrameEnvironment (*readEnvironment)(void* context) = nullptr;
+  // Set when the program is ending: a frame in progress is given up between two keys.
+  const std::atomic<bool>* stop = nullptr;
+  // Optional: asked after each present whether the frame reached the screen; false (a
+  // lost device, a hidden window) owes the frame again.
+  bool (*frameWasSeen)(void* context) = nullptr;
   // Whether the key with this virtual-key code (1 and 2: left and right mouse button) is down.
   bool (*keyIsDown)(int32_t virtualKey) = nullptr;
 };
 
-// Returns true when the pass drew a frame.
+// Returns true when the pass served a frame request: the frame was presented, or it would
+// have shown exactly what the last presented one shows and was skipped.
 bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& store, const KeyboardLayout& layout,
                    int32_t clockMs, const RenderPlatform& platform);

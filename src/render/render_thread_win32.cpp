@@ -11,24 +11,33 @@
 
 namespace {
 
-struct RenderContext {
-  const RenderThreadContext* thread;
-  Canvas canvas;
-};
-
-void drawFrame(void* context, const LiveSettings& settings) {
-  const RenderContext& render = *static_cast<RenderContext*>(context);
-  InputState& input = *render.thread->input;
-  if (IsIconic(static_cast<HWND>(render.thread->window))) return;
-  DeviceHandoff& handoff = *render.thread->handoff;
-  // A frame that nobody could see, or that a lost device dropped, is owed again.
-  if (!frameMayDraw(handoff)) {
-    input.redrawRequested = true;
-    return;
+FrameEnvironment readEnvironment(void* context) {
+  const RenderThreadContext& thread = *static_cast<const RenderThreadContext*>(context);
+  HWND window = static_cast<HWND>(thread.window);
+  FrameEnvironment environment;
+  if (IsIconic(window)) {
+    environment.canDraw = false;
+    return environment;
   }
-  const bool capsLockOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
-  composeFrame(render.canvas, *render.thread->layout, settings, input, capsLockOn);
-  if (noteFramePresented(handoff, render.thread->renderer->presentState)) input.redrawRequested = true;
+  // A frame that nobody could see is owed again once the window shows.
+  if (!frameMayDraw(*thread.handoff)) {
+    environment.canDraw = false;
+    environment.askAgain = true;
+    return environment;
+  }
+  environment.capsLockOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
+  RECT client{};
+  if (GetClientRect(window, &client)) {
+    environment.clientWidth = client.right - client.left;
+    environment.clientHeight = client.bottom - client.top;
+  }
+  return environment;
+}
+
+// A frame that a lost device dropped, or that an occluded window hid, is owed again.
+bool frameWasSeen(void* context) {
+  const RenderThreadContext& thread = *static_cast<const RenderThreadContext*>(context);
+  return !noteFramePresented(*thread.handoff, thread.renderer->presentState);
 }
 
 }  // namespace
@@ -38,10 +47,12 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
   if (!thread || !thread->exitRequested || *thread->exitRequested || !thread->renderer || !thread->layout ||
       !thread->store || !thread->input || !thread->handoff)
     return 0;
-  RenderContext context{thread, rendererCanvas(*thread->renderer)};
   RenderPlatform platform;
-  platform.context = &context;
-  platform.drawFrame = drawFrame;
+  platform.context = parameter;
+  platform.canvas = rendererCanvas(*thread->renderer);
+  platform.readEnvironment = readEnvironment;
+  platform.stop = thread->exitRequested;
+  platform.frameWasSeen = frameWasSeen;
   platform.keyIsDown = physicalKeyIsDown;
   RenderLoopState loop;
   for (;;) {
@@ -57,6 +68,7 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
 void repairDevice(RenderThreadContext& context) {
   if (!context.handoff || !context.renderer || !mainThreadMayRepair(*context.handoff)) return;
   bool repaired = repairRenderer(*context.renderer, context.handoff->resetAsked);
-  if (repaired) context.input->redrawRequested = true;
+  // The new or reset device's back buffer holds nothing yet, whatever the input shows.
+  if (repaired) requestRepaint(*context.input);
   finishDeviceRepair(*context.handoff, repaired);
 }

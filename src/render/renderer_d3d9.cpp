@@ -215,6 +215,12 @@ bool resetDevice(Renderer& r) {
   return r.vertexBuffer != nullptr;
 }
 
+void canvasAbandonFrame(void* target) {
+  Renderer& r = *static_cast<Renderer*>(target);
+  if (r.device && r.inScene) r.device->EndScene();
+  r.inScene = false;
+}
+
 }  // namespace
 
 DeviceState deviceStateFromResult(HRESULT result) {
@@ -304,5 +310,6 @@ Canvas rendererCanvas(Renderer& renderer) {
   canvas.drawVertices = canvasDrawVertices;
   canvas.drawLabel = canvasDrawLabel;
   canvas.present = canvasPresent;
+  canvas.abandonFrame = canvasAbandonFrame;
   return canvas;
 }

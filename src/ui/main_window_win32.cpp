@@ -76,7 +76,7 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       PostQuitMessage(0);
       return 0;
     case WM_PAINT:
-      context->input->redrawRequested = true;
+      requestRepaint(*context->input);
       break;
     case WM_CLOSE:
       // The window stays until the process ends; the main loop sees the request.

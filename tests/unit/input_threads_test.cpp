@@ -72,9 +72,9 @@ TEST(InputThreads, HookWritersAndRenderReadersShareTheStateSafely) {
   Canvas canvas = silentCanvas();
   RenderLoopState loop;
   RenderPlatform platform;
-  platform.context = &canvas;
+  platform.canvas = canvas;
   platform.keyIsDown = [](int32_t) { return true; };  // nothing is lost here: the purge keeps all
-  platform.drawFrame = [](void*, const LiveSettings&) {};
+  platform.readEnvironment = [](void*) { return FrameEnvironment{}; };
   bool sawDuplicate = false;
   while (writing) {
     input.redrawRequested = true;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+
 #include "config/config_store.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
@@ -7,22 +10,30 @@
 
 namespace {
 
-struct LoopFixture : ::testing::Test {
+struct LoopRig {
   ConfigStore store;
   KeyboardLayout layout;
   InputState input;
   RenderLoopState loop;
   RenderPlatform platform;
-  int framesDrawn = 0;
+  int framesDrawn = 0;  // frames presented
+  FrameEnvironment environment;
   static inline int keyQuestions = 0;
   static inline bool keysDown = false;
 
-  LoopFixture() {
+  LoopRig() {
     loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
     keyQuestions = 0;
     keysDown = false;
+    environment.clientWidth = 400;
+    environment.clientHeight = 200;
     platform.context = this;
-    platform.drawFrame = [](void* self, const LiveSettings&) { ++static_cast<LoopFixture*>(self)->framesDrawn; };
+    platform.canvas.target = this;
+    platform.canvas.beginFrame = [](void*, uint32_t) {};
+    platform.canvas.drawVertices = [](void*, PrimitiveKind, const ScreenVertex*, int, int) {};
+    platform.canvas.drawLabel = [](void*, const std::wstring&, const LabelRect&, bool, uint32_t) {};
+    platform.canvas.present = [](void* self) { ++static_cast<LoopRig*>(self)->framesDrawn; };
+    platform.readEnvironment = [](void* self) { return static_cast<LoopRig*>(self)->environment; };
     platform.keyIsDown = [](int32_t) {
       ++keyQuestions;
       return keysDown;
@@ -37,6 +48,8 @@ struct LoopFixture : ::testing::Test {
     return drawn;
   }
 };
+
+struct LoopFixture : ::testing::Test, LoopRig {};
 
 }  // namespace
 
@@ -101,4 +114,195 @@ TEST_F(LoopFixture, HeldKeysAreNotPurgedWhileTrappedEventsAreSwallowed) {
   EXPECT_FALSE(pass());
   EXPECT_EQ(keyQuestions, 1);
   EXPECT_EQ(snapshotPressedCodes(input).count, 0u);
+}
+
+namespace {
+
+// A layout with a letter, a Shift, a wheel key and the speed indicator, drawn once so that
+// every case starts from a presented frame.
+struct ChangeRig : LoopRig {
+  ChangeRig() {
+    for (uint16_t code : {65, 160, 1029, 1028}) {
+      KeyDefinition key;
+      key.keyCode = code;
+      key.x = 50.0f * layout.keys.size();
+      key.width = key.height = 40;
+      key.label = L"k";
+      key.shiftedLabel = L"K";
+      key.capsInvertsShift = true;
+      layout.keys.push_back(key);
+    }
+    layout.hasMouseElements = true;
+    setInt(store, L"scrollCounter", 1);
+    setInt(store, L"scrollHold", 1000);
+  }
+  // Requests a frame and runs passes until the request has been served.
+  int presentsForOneRequest() {
+    int before = framesDrawn;
+    input.redrawRequested = true;
+    for (int i = 0; i < 3 && input.redrawRequested; ++i) pass(clock);
+    return framesDrawn - before;
+  }
+  int32_t clock = 0;
+};
+
+struct ChangeFixture : ::testing::Test, ChangeRig {};
+
+}  // namespace
+
+TEST_F(ChangeFixture, AFrameThatShowsNothingNewIsNotPresented) {
+  EXPECT_EQ(presentsForOneRequest(), 1);  // the first frame
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(presentsForOneRequest(), 0);
+  addPressedCode(input, 90);  // a key the layout does not show
+  EXPECT_EQ(presentsForOneRequest(), 0);
+  setInt(store, L"debug", 1);  // a setting the picture does not use
+  EXPECT_EQ(presentsForOneRequest(), 0);
+}
+
+TEST_F(ChangeFixture, EachChangeOfWhatIsShownPresentsOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(ChangeRig&)> change;
+  };
+  const Case cases[] = {
+      {"a key goes down", [](ChangeRig& f) { addPressedCode(f.input, 65); }},
+      {"Shift goes down", [](ChangeRig& f) { f.input.leftShiftDown = true; }},
+      {"right Shift goes down", [](ChangeRig& f) { f.input.rightShiftDown = true; }},
+      {"Caps Lock toggles", [](ChangeRig& f) { f.environment.capsLockOn = true; }},
+      {"a wheel notch", [](ChangeRig& f) { recordWheelNotch(f.input, 0, 1000); }},
+      {"the window is resized", [](ChangeRig& f) { f.environment.clientWidth = 800; }},
+      {"the mouse moves", [](ChangeRig& f) { push(f.input.speedX, 0.5); }},
+      {"a colour changes", [](ChangeRig& f) { setInt(f.store, L"pressedR", 7); }},
+      {"an indicator colour changes", [](ChangeRig& f) { setInt(f.store, L"mouseSpeed2G", 7); }},
+      {"a repaint is asked for", [](ChangeRig& f) { requestRepaint(f.input); }},
+  };
+  for (const Case& c : cases) {
+    ChangeRig f;
+    EXPECT_EQ(f.presentsForOneRequest(), 1) << c.what;
+    c.change(f);
+    EXPECT_EQ(f.presentsForOneRequest(), 1) << c.what;
+    EXPECT_EQ(f.presentsForOneRequest(), 0) << c.what;
+  }
+}
+
+TEST_F(ChangeFixture, WheelCountsAndExpiryEachPresentOnce) {
+  EXPECT_EQ(presentsForOneRequest(), 1);
+  recordWheelNotch(input, 0, 1000);
+  EXPECT_EQ(presentsForOneRequest(), 1);
+  recordWheelNotch(input, 0, 1000);  // the label counts 2
+  EXPECT_EQ(presentsForOneRequest(), 1);
+  // Without the counter shown, a further notch changes nothing on screen.
+  setInt(store, L"scrollCounter", 0);
+  EXPECT_EQ(presentsForOneRequest(), 1);  // the label goes back to the arrow
+  recordWheelNotch(input, 0, 1000);
+  EXPECT_EQ(presentsForOneRequest(), 0);
+  // The expiry asks for its own frame, which shows the key loose again.
+  clock = 1001;
+  EXPECT_TRUE(pass(clock));
+  EXPECT_EQ(framesDrawn, 5);
+  EXPECT_EQ(presentsForOneRequest(), 0);
+}
+
+TEST_F(ChangeFixture, AMinimisedWindowDrawsNothingAndIsDrawnWhenRestored) {
+  EXPECT_EQ(presentsForOneRequest(), 1);
+  environment.canDraw = false;
+  addPressedCode(input, 65);
+  EXPECT_EQ(presentsForOneRequest(), 0);
+  EXPECT_TRUE(input.firstFrameDrawn);
+  removePressedCode(input, 65);  // back to what the last presented frame showed
+  environment.canDraw = true;
+  EXPECT_EQ(presentsForOneRequest(), 1);
+}
+
+// The idle rules keep their timing (purge requests, zero samples) while their frames,
+// which show nothing new, are not presented; each step of the sinking indicator is.
+TEST_F(ChangeFixture, IdlePassesPresentOnlyTheStepsOfTheSinkingIndicator) {
+  input.redrawRequested = true;
+  push(input.speedX, 2.0);
+  push(input.speedY, 1.0);
+  std::vector<int> served;
+  for (int i = 1; i <= 300; ++i)  // about ten seconds of passes
+    if (pass()) served.push_back(i);
+  // The first frame, then five zero samples each asking for a frame, then a purge request
+  // every eleventh pass, as before.
+  ASSERT_GE(served.size(), 6u + 25u);
+  EXPECT_EQ(std::vector<int>(served.begin(), served.begin() + 7), (std::vector<int>{1, 3, 5, 7, 9, 11, 22}));
+  EXPECT_EQ(framesDrawn, 6);  // the first frame and one per step down to rest
+  EXPECT_EQ(mean(input.speedX), 0.0);
+}
+
+TEST_F(ChangeFixture, APressAndReleaseWithinOnePassStillShowsThePress) {
+  EXPECT_EQ(presentsForOneRequest(), 1);
+  addPressedCode(input, 65);
+  removePressedCode(input, 65);
+  input.redrawRequested = true;
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(framesDrawn, 2);
+  EXPECT_TRUE(loop.presented.held.test(65));
+  // The release is drawn on the next pass without being asked for again.
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(framesDrawn, 3);
+  EXPECT_FALSE(loop.presented.held.test(65));
+  EXPECT_EQ(presentsForOneRequest(), 0);
+}
+
+// An exit asked for while a frame is drawn ends that frame before the next key: a layout
+// of thousands of keys cannot hold up the end of the program.
+TEST_F(LoopFixture, AnExitGivesUpTheFrameBetweenKeys) {
+  for (int i = 0; i < 4096; ++i) {
+    KeyDefinition key;
+    key.keyCode = static_cast<uint16_t>(65 + i % 26);
+    key.x = static_cast<float>(i % 64) * 10;
+    key.y = static_cast<float>(i / 64) * 10;
+    key.width = key.height = 10;
+    layout.keys.push_back(key);
+  }
+  static std::atomic<bool> stop{false};
+  static int shapes = 0, abandoned = 0;
+  stop = false;
+  shapes = abandoned = 0;
+  platform.stop = &stop;
+  platform.canvas.drawVertices = [](void*, PrimitiveKind, const ScreenVertex*, int, int) {
+    if (++shapes == 3) stop = true;  // the exit arrives while the third key is drawn
+  };
+  platform.canvas.abandonFrame = [](void*) { ++abandoned; };
+  input.redrawRequested = true;
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(shapes, 3);
+  EXPECT_EQ(abandoned, 1);
+  EXPECT_EQ(framesDrawn, 0);
+  EXPECT_FALSE(loop.presentedAny);  // nothing was shown, so nothing counts as shown
+
+  // A canvas without the optional entry is simply not told.
+  stop = false;
+  shapes = 0;
+  platform.canvas.abandonFrame = nullptr;
+  input.redrawRequested = true;
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(shapes, 3);
+  EXPECT_EQ(framesDrawn, 0);
+}
+
+TEST_F(ChangeFixture, AFrameTheScreenDidNotTakeIsOwedAgain) {
+  static bool seen = true;
+  seen = false;
+  platform.frameWasSeen = [](void*) { return seen; };
+  input.redrawRequested = true;
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(framesDrawn, 1);
+  EXPECT_TRUE(input.redrawRequested);  // owed, though nothing changed
+  seen = true;
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(framesDrawn, 2);
+  EXPECT_EQ(presentsForOneRequest(), 0);
+
+  // A window that cannot be drawn into now asks again at each pass until it can.
+  environment.canDraw = false;
+  environment.askAgain = true;
+  addPressedCode(input, 65);
+  EXPECT_EQ(presentsForOneRequest(), 0);
+  EXPECT_TRUE(input.redrawRequested);
+  environment.canDraw = true;
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(framesDrawn, 3);
 }
