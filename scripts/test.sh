@@ -7,6 +7,8 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 "$repo/scripts/setup.sh"
 "$repo/scripts/build.sh" native tsan asan windows
+# The Windows release (out/Keyvista-win32.zip); the end-to-end tests also unzip their own.
+"$repo/scripts/package.sh"
 
 status=0
 echo "== native unit tests"

@@ -349,7 +349,8 @@ class WineSession:
     def launch(self, exe, args=(), extra_env=None):
         """Starts `wine exe args` with cwd in a scratch folder; returns a Program."""
         cwd = tempfile.mkdtemp(prefix="cwd-", dir=self.tmp)
-        log = os.path.join(self.artifacts, "%s-%d.out" % (os.path.basename(exe), len(self._programs) + 1))
+        name = os.path.basename(exe.replace("\\", "/"))  # a Windows path names the exe too
+        log = os.path.join(self.artifacts, "%s-%d.out" % (name, len(self._programs) + 1))
         program = Program(self, exe, args, cwd, log, extra_env)
         self._programs.append(program)
         return program
@@ -858,3 +859,37 @@ class WineTestCase(unittest.TestCase):
 
     def shot(self, name):
         return self.wine.screenshot(name)
+
+
+# ---- release folders ---------------------------------------------------------------------
+
+
+def profile_dir(session):
+    """The Unix path of the Wine user's profile folder (C:\\users\\<name>) in the session's prefix."""
+    users = os.path.join(session.prefix, "drive_c", "users")
+    names = [n for n in sorted(os.listdir(users)) if n.lower() != "public"
+             and os.path.isdir(os.path.join(users, n))]
+    if not names:
+        raise HarnessError("no user profile in %s" % users)
+    return os.path.join(users, names[0])
+
+
+class PrefixInstallDir(InstallDir):
+    """An install folder inside the prefix's drive C:, named and started by its C: path
+    as a user's own folder is."""
+
+    @property
+    def win_path(self):
+        drive_c = os.path.join(self.session.prefix, "drive_c")
+        return "C:\\" + os.path.relpath(self.path, drive_c).replace("/", "\\") + "\\"
+
+    def start(self, exe="Keyvista.exe", args=(), extra_env=None):
+        return self.session.launch(self.win_path + exe, args, extra_env)
+
+
+def adopt_install(session, path):
+    """An InstallDir for an existing folder in the prefix's drive C: (such as one a release
+    was unzipped into): its programs are ended after the test like those of install()."""
+    inst = PrefixInstallDir(session, os.path.abspath(path))
+    session._installs.append(inst)
+    return inst

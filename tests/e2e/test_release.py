@@ -25,6 +25,35 @@ def key_records(data):
     return keys
 
 
+def key_box(window, rect):
+    """Screen rectangle (l, t, r, b) of a key face, one pixel in from its edges."""
+    x, y, w, h = rect
+    ox, oy = window["client_origin"]
+    left, top = int(ox + x), int(oy + y)
+    return left + 1, top + 1, left + int(w) - 1, top + int(h) - 1
+
+
+def label_pixels_at(shot, window, rect, colour=FONT, face=LOOSE):
+    """(count, bbox relative to the key's corner) of the label in a key face. Each pixel
+    counts by how far it lies from the face colour towards the label colour (0 to 1), so
+    an antialiased edge pixel counts in part and smoothing, which only spreads the colour,
+    keeps the count; the bbox holds the pixels at least a quarter of the way."""
+    left, top, right, bottom = key_box(window, rect)
+    span = [a - b for a, b in zip(colour, face)]
+    norm = float(sum(d * d for d in span))
+    count, xs, ys = 0.0, [], []
+    for y in range(top, bottom):
+        for x in range(left, right):
+            p = shot.pixel(x, y)
+            share = min(1.0, max(0.0, sum((a - b) * d for a, b, d in zip(p, face, span)) / norm))
+            count += share
+            if share >= 0.25:
+                xs.append(x - left)
+                ys.append(y - top)
+    bbox = (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+    return count, bbox
+
+
 class ReleaseCase(KeyvistaTestCase):
     def start_drawn(self, inst, extra_env=None, probe=(15, 15)):
         """Starts Keyvista and waits for the first frame (a loose face at probe, client
@@ -42,30 +71,10 @@ class ReleaseCase(KeyvistaTestCase):
         return int(ox + x), int(oy + y)
 
     def key_box(self, window, rect):
-        """Screen rectangle (l, t, r, b) of a key face, one pixel in from its edges."""
-        x, y, w, h = rect
-        left, top = self.screen(window, x, y)
-        return left + 1, top + 1, left + int(w) - 1, top + int(h) - 1
+        return key_box(window, rect)
 
     def label_pixels(self, shot, window, rect, colour=FONT, face=LOOSE):
-        """(count, bbox relative to the key's corner) of the label in a key face. Each pixel
-        counts by how far it lies from the face colour towards the label colour (0 to 1), so
-        an antialiased edge pixel counts in part and smoothing, which only spreads the colour,
-        keeps the count; the bbox holds the pixels at least a quarter of the way."""
-        left, top, right, bottom = self.key_box(window, rect)
-        span = [a - b for a, b in zip(colour, face)]
-        norm = float(sum(d * d for d in span))
-        count, xs, ys = 0.0, [], []
-        for y in range(top, bottom):
-            for x in range(left, right):
-                p = shot.pixel(x, y)
-                share = min(1.0, max(0.0, sum((a - b) * d for a, b, d in zip(p, face, span)) / norm))
-                count += share
-                if share >= 0.25:
-                    xs.append(x - left)
-                    ys.append(y - top)
-        bbox = (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
-        return count, bbox
+        return label_pixels_at(shot, window, rect, colour, face)
 
     def marks(self, inst):
         return [name for name in inst.files() if name.endswith(".loaded")]
