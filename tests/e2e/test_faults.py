@@ -369,3 +369,32 @@ class HostileFiles(FaultTestCase):
         self.assertFalse(program.crashed(), program.output()[-800:])
         self.assertEqual(self.wine.windows(CLASS), [])
         return "ended with its message after %.1f s" % (time.monotonic() - started)
+
+
+class FontValuesTypedIntoTheDialog(FaultTestCase):
+    def test_values_the_fonts_cannot_take_are_stored_at_their_limits_and_the_restart_lives(self):
+        """Pass rule: a font size of 2000, a width of 2147483647 and a face name of 40
+        characters typed into the settings dialog are stored as 500, 500 and the first 31
+        characters; the restart they ask for brings up a window that draws and ends cleanly."""
+        inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=0, y=0))
+        program, window = self.start_window(inst)
+        self.choose_menu_item(window, 1)
+        dialog = wait_until(lambda: self.wine.dialog("Keyvista settings"), 10, message="no settings dialog")
+        for ident, text in [(1025, "2000"), (1027, "2147483647"), (1030, "N" * 40), (1026, "-5000")]:
+            self.assertTrue(self.wine.set_text(dialog["hwnd"], ident, text))
+        wait_until(lambda: self.wine.dialog(dialog["hwnd"])["title"] == "Keyvista settings (restart required)", 5,
+                   message="the dialog does not ask for a restart")
+        self.assertTrue(self.wine.click_control(dialog["hwnd"], 8))
+        program.wait(15)
+        saved = settings_dict(inst.read(SETTINGS))
+        self.assertEqual((saved["fontSize"], saved["fontWidth"], saved["fontName"], saved["fontSizeSmall"]),
+                         ("500", "500", "N" * 31, "-500"))
+        again = self.wine.wait_window(CLASS, TITLE, 15)
+        self.assertNotEqual(again["pid"], window["pid"])
+        time.sleep(1.0)  # frames drawn with the large fonts
+        self.assertEqual(len(inst.processes()), 1)  # the restarted program still runs
+        self.assertTrue(self.wine.close(again["hwnd"]))
+        self.assertTrue(self.wine.wait_gone(again["hwnd"], 10))
+        poll(lambda: not inst.processes(), 10, 0.2)
+        self.assertEqual(inst.processes(), [])
+        self.assertEqual(settings_dict(inst.read(SETTINGS))["fontSize"], "500")
