@@ -33,6 +33,9 @@ constexpr int32_t expectedLayoutVersion = 3;
 // are a few kilobytes with about a hundred keys.
 constexpr size_t maxLayoutFileBytes = 16 * 1024 * 1024;
 constexpr int32_t maxLayoutKeys = 4096;
+// A stored label keeps at most this many UTF-16 units (after unescaping): far more than a
+// key can show, and a frame draws every label, so a megabyte label would stall it.
+constexpr size_t maxLabelLength = 128;
 // The header readers (the version probe and the header-only parse) look no further.
 constexpr size_t layoutHeadBytes = 64 * 1024;
 

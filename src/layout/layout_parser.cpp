@@ -143,6 +143,13 @@ std::string narrowLatin1(const std::wstring& text) {
   return bytes;
 }
 
+// The first maxLabelLength units (labels hold Latin-1 and the escapes' characters, none of
+// them a surrogate, so no pair is cut).
+std::wstring boundLabel(std::wstring label) {
+  if (label.size() > maxLabelLength) label.resize(maxLabelLength);
+  return label;
+}
+
 }  // namespace
 
 bool applyHeaderEntry(KeyboardLayout& layout, std::wstring_view name, std::wstring_view value) {
@@ -224,8 +231,8 @@ std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool wit
     if (key.keyCode == 1026 || key.keyCode == 1027 || key.keyCode == 1028) layout->hasMouseElements = true;
     if (trace) trace->stored.push_back({progress.tagOffset, narrowLatin1(key.label),
                                         narrowLatin1(key.shiftedLabel)});
-    key.label = unescapeLabel(std::move(key.label));
-    key.shiftedLabel = unescapeLabel(std::move(key.shiftedLabel));
+    key.label = boundLabel(unescapeLabel(std::move(key.label)));
+    key.shiftedLabel = boundLabel(unescapeLabel(std::move(key.shiftedLabel)));
     layout->keys.push_back(std::move(key));
   }
   return layout;

@@ -299,6 +299,7 @@ HOSTILE = [
     ("4,096 keys", None, header(4096) + key_records(4096, "W"), "starts"),
     ("label of 1 MB of %0%", None, header(1) + b"key 65 10 10 40 40 " + b"%0%" * 350000 + b" A 0 0\r\n", "starts"),
     ("label of 1 MB", None, header(1) + b"key 65 10 10 40 40 " + b"W" * 1000000 + b" A 0 0\r\n", "starts"),
+    ("label of 16 MB", None, header(1) + b"key 65 10 10 40 40 " + b"W" * 16000000 + b" A 0 0\r\n", "starts"),
     ("absurd key numbers", None,
      header(4) + b"key 65 1e38 -1e38 1e38 1e38 a A 0 0\r\nkey 0 -99999 0 0 0 b B 2147483647 -2147483648\r\n"
      b"key 65535 10 10 1e-45 -1e30 c C 1 1\r\nkey 1028 0 0 99999999 99999999 d D 0 0\r\n", "starts"),
@@ -398,3 +399,22 @@ class FontValuesTypedIntoTheDialog(FaultTestCase):
         poll(lambda: not inst.processes(), 10, 0.2)
         self.assertEqual(inst.processes(), [])
         self.assertEqual(settings_dict(inst.read(SETTINGS))["fontSize"], "500")
+
+
+class ExitAtTheLargestLayout(FaultTestCase):
+    def test_exit_within_two_seconds_at_4096_keys(self):
+        """Pass rule: with the largest layout allowed (4,096 keys whose labels fill the file
+        to nearly 16 MiB), the program ends (settings saved) within 2 s of WM_CLOSE."""
+        largest = header(4096) + key_records(4096, "W" * 4000)
+        self.assertLess(len(largest), 16 * 1024 * 1024)
+        inst = self.install(layouts={"us_intl.kb": largest}, settings=with_settings(x=0, y=0))
+        program, window = self.start_window(inst, timeout=30)
+        time.sleep(1.0)  # frames under way
+        self.assertTrue(self.wine.close(window["hwnd"]))
+        closed = time.monotonic()
+        program.wait(30)
+        took = time.monotonic() - closed
+        print("\nexit at 4,096 keys: %.2f s after WM_CLOSE" % took)
+        self.assertFalse(program.crashed(), program.output()[-800:])
+        self.assertEqual(settings_dict(inst.read(SETTINGS))["x"], "0")
+        self.assertLess(took, 2.0)

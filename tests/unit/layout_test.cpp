@@ -346,3 +346,20 @@ TEST(LayoutBounds, StartupReportsAHugeConfiguredFileAsAParseErrorAndSkipsHugeOne
   setString(f.store, L"keyboardFile", L"gone.kb");
   EXPECT_EQ(f.select(), FallbackLoaded);
 }
+
+TEST(LayoutBounds, LabelsKeepAtMost128UnitsAfterUnescaping) {
+  const std::string head = "width 10 height 10 nKeysDefined 1 KBVersion 3 category c ";
+  auto labelled = [&](const std::string& label) {
+    auto layout = parse(head + "key 65 0 0 10 10 " + label + " " + label + " 0 0");
+    EXPECT_TRUE(layout);
+    return layout ? layout->keys.at(0).label : std::wstring();
+  };
+  EXPECT_EQ(labelled(std::string(128, 'W')), std::wstring(128, L'W'));
+  EXPECT_EQ(labelled(std::string(1000000, 'W')), std::wstring(128, L'W'));
+  std::string removals;
+  for (int i = 0; i < 350000; ++i) removals += "%0%";
+  EXPECT_EQ(labelled(removals + "ok"), L"ok");  // the bound applies to what is shown
+  std::string arrows;
+  for (int i = 0; i < 200; ++i) arrows += "%up%";
+  EXPECT_EQ(labelled(arrows), std::wstring(128, L'\u2191'));
+}
