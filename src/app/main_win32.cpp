@@ -8,10 +8,12 @@
 #include "app/app_state.h"
 #include "app/dll_search.h"
 #include "app/module_path.h"
+#include "app/session_watch.h"
 #include "app/startup.h"
 #include "config/setting_keys.h"
 #include "input/hooks.h"
 #include "input/input_state.h"
+#include "input/input_upkeep.h"
 #include "layout/startup_layout.h"
 #include "platform/input_lock.h"
 #include "render/device_state.h"
@@ -155,10 +157,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   hooks.layout = app.layout.get();
   hooks.window = app.mainWindow;
   installInputHooks(hooks);
+  rereadCapsLock(inputState);
+  startSessionWatch(app.mainWindow, inputState);
 
   runMessageLoop();
   // From here on the renderer goes away; a repair call still queued must find nothing.
   app.window.repairDevice = nullptr;
+  stopSessionWatch(app.mainWindow);
 
   if (renderThread) {
     WaitForSingleObject(renderThread, INFINITE);

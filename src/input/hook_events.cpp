@@ -62,9 +62,12 @@ int32_t keyboardInputCode(uint32_t vkCode, uint32_t flags) {
 bool keyboardEvent(InputState& input, const InputSettings& settings, uint32_t message, uint32_t vkCode, uint32_t flags,
                    std::optional<int32_t>& titleCode) {
   titleCode.reset();
-  // Until the first frame is on screen nothing is recorded or swallowed.
-  if (!input.firstFrameDrawn) return false;
   int32_t code = keyboardInputCode(vkCode, flags);
+  // Until the first frame is on screen nothing is recorded or swallowed.
+  if (!input.firstFrameDrawn) {
+    trackCapsLock(input, message, code, false);
+    return false;
+  }
   if (message == keyDownMessage || message == sysKeyDownMessage) {
     addPressedCode(input, code);
     if (code == leftShiftKey) input.leftShiftDown = true;
@@ -79,7 +82,26 @@ bool keyboardEvent(InputState& input, const InputSettings& settings, uint32_t me
     if (code == rightShiftKey) input.rightShiftDown = false;
     input.redrawRequested = true;
   }
-  return input.trapActive && settings.trapKeyboard;
+  bool swallow = input.trapActive && settings.trapKeyboard;
+  trackCapsLock(input, message, code, swallow);
+  return swallow;
+}
+
+void trackCapsLock(InputState& input, uint32_t message, int32_t code, bool swallowed) {
+  if (code != capsLockKey) return;
+  if (message == keyDownMessage || message == sysKeyDownMessage) {
+    if (!input.capsLockHeld && !swallowed) {
+      input.capsLockOn = !input.capsLockOn;
+      input.redrawRequested = true;
+    }
+    input.capsLockHeld = true;
+  } else if (message == keyUpMessage || message == sysKeyUpMessage) {
+    input.capsLockHeld = false;
+  }
+}
+
+void setCapsLockFromSystem(InputState& input, bool on) {
+  if (input.capsLockOn.exchange(on) != on) input.redrawRequested = true;
 }
 
 bool mouseEvent(InputState& input, const InputSettings& settings, uint32_t message, int32_t x, int32_t y,

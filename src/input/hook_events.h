@@ -38,6 +38,13 @@ int32_t keyboardInputCode(uint32_t vkCode, uint32_t flags);
 bool keyboardEvent(InputState& input, const InputSettings& settings, uint32_t message, uint32_t vkCode, uint32_t flags,
                    std::optional<int32_t>& titleCode);
 
+// Follows the Caps Lock toggle through one keyboard event as the system sees it: it turns
+// over on a press, not on the repeats while the key is held, and not when the hook
+// swallows the press (the system then never sees it).
+void trackCapsLock(InputState& input, uint32_t message, int32_t code, bool swallowed);
+// The toggle as read from the system (main thread): a change asks for a frame.
+void setCapsLockFromSystem(InputState& input, bool on);
+
 // Records one mouse event and returns whether it is to be swallowed. `mouseData` is the
 // event record's field as delivered, `time` its time stamp; `clockMs` is the clock that
 // wheel deadlines are measured on (the one the render thread expires them with).

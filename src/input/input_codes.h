@@ -21,6 +21,7 @@ constexpr int32_t highestInputCode = MouseX2;
 constexpr int32_t leftShiftKey = 160;
 constexpr int32_t rightShiftKey = 161;
 constexpr int32_t scrollLockKey = 145;
+constexpr int32_t capsLockKey = 20;
 
 // The four wheel codes are kept as a group; their per-direction arrays use this index.
 constexpr int wheelDirectionCount = 4;

@@ -49,11 +49,16 @@ struct InputState {
   std::atomic<bool> leftShiftDown{false};
   std::atomic<bool> rightShiftDown{false};
   std::atomic<bool> trapActive{false};
+  // The system's Caps Lock toggle as the keyboard hook follows it (and the main thread
+  // re-reads it now and then); frame composition reads it without the lock.
+  std::atomic<bool> capsLockOn{false};
   std::atomic<bool> redrawRequested{false};
   // The window's picture was lost (painted over, restored, a new device): the next frame is
   // presented even when it shows nothing new. Always set together with redrawRequested.
   std::atomic<bool> repaintRequested{false};
   std::atomic<bool> firstFrameDrawn{false};
+  // The keyboard hook's own: Caps Lock is down, so its repeats do not turn it over again.
+  bool capsLockHeld = false;
   // The mouse hook's own: only the main thread touches them.
   int32_t lastMouseX = 0;
   int32_t lastMouseY = 0;

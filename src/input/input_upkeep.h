@@ -17,3 +17,8 @@ bool keyStatesReliable(const InputState& input, bool trapKeyboard, bool trapMous
 // The platform's view of a key (1 and 2: left and right mouse button, as the user sees
 // them), for purgeReleasedKeys. Defined on the Windows side.
 bool physicalKeyIsDown(int32_t virtualKey);
+
+// Main thread only: re-reads the system's Caps Lock toggle into the input state (the hook
+// misses presses made before the first frame, or while an elevated window or the lock
+// screen has the input).
+void rereadCapsLock(InputState& input);

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "input/hook_events.h"
 #include "input/input_upkeep.h"
 
 // The physical state, not GetKeyState's: the render thread reads no input messages, so its
@@ -9,3 +10,5 @@ bool physicalKeyIsDown(int32_t virtualKey) {
     virtualKey = virtualKey == VK_LBUTTON ? VK_RBUTTON : VK_LBUTTON;
   return GetAsyncKeyState(virtualKey) < 0;
 }
+
+void rereadCapsLock(InputState& input) { setCapsLockFromSystem(input, (GetKeyState(VK_CAPITAL) & 1) != 0); }

@@ -20,6 +20,9 @@ struct RenderThreadContext {
   DeviceHandoff* handoff = nullptr;  // who may use the device (render/device_state.h)
 };
 
+// Posted to the main window once the first frame was drawn (WM_APP + 0x57).
+constexpr unsigned firstFrameMessage = 0x8000 + 0x57;
+
 #if defined(_WIN32)
 // DWORD WINAPI (LPVOID): the argument is a RenderThreadContext; returns 0 once its exit
 // request is seen.

@@ -25,7 +25,7 @@ FrameEnvironment readEnvironment(void* context) {
     environment.askAgain = true;
     return environment;
   }
-  environment.capsLockOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
+  environment.capsLockOn = thread.input->capsLockOn;
   RECT client{};
   if (GetClientRect(window, &client)) {
     environment.clientWidth = client.right - client.left;
@@ -55,11 +55,16 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
   platform.frameWasSeen = frameWasSeen;
   platform.keyIsDown = physicalKeyIsDown;
   RenderLoopState loop;
+  bool firstFrameAnnounced = false;
   for (;;) {
     PassGate gate = devicePassGate(*thread->handoff);
     if (gate == PassGate::AskMainThread) PostMessageW(static_cast<HWND>(thread->window), deviceRepairMessage, 0, 0);
     if (gate == PassGate::Draw)
       runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
+    if (!firstFrameAnnounced && thread->input->firstFrameDrawn) {
+      firstFrameAnnounced = true;
+      PostMessageW(static_cast<HWND>(thread->window), firstFrameMessage, 0, 0);
+    }
     Sleep(renderPassPauseMs);
     if (*thread->exitRequested) return 0;
   }

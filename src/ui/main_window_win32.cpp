@@ -3,7 +3,9 @@
 #include "config/config_store.h"
 #include "config/setting_keys.h"
 #include "input/input_state.h"
+#include "input/input_upkeep.h"
 #include "render/device_state.h"
+#include "render/render_thread.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
 #include "ui/window_context.h"
@@ -97,6 +99,14 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case deviceRepairMessage:
       if (context->repairDevice) context->repairDevice(context->repairTarget);
       return 0;
+    // Caps Lock presses the hook cannot see (before the first frame, on the lock screen)
+    // are caught up with by asking the system.
+    case firstFrameMessage:
+      rereadCapsLock(*context->input);
+      return 0;
+    case WM_WTSSESSION_CHANGE:
+      if (wParam == WTS_SESSION_UNLOCK) rereadCapsLock(*context->input);
+      break;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:

@@ -134,3 +134,22 @@ class MinimisedStart(InputTestCase):
         self.shot("restored")
         self.assertTrue(self.wine.close(window["hwnd"]))
         self.assertTrue(self.wine.wait_gone(window["hwnd"], 10))
+
+
+class CapsLock(InputTestCase):
+    def test_label_follows_caps_lock_pressed_anywhere(self):
+        # One key whose label Caps Lock turns around: "a", or "A" with Caps Lock on.
+        data = layout(120, 80, [(65, 10, 10, 100, 60, "a", "A", 1, 0), (66, 0, 75, 5, 5, "%0%", "%0%", 0, 0)])
+        inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0))
+        program, window = self.start_drawn(inst, layout_keys(data))
+        self.pointer_to_blank()
+        x, y = self.screen(10, 10)
+        face = lambda: self.wine.screenshot().crop((x, y, x + 100, y + 60)).rgb
+        before = face()
+        self.wine.key("Caps_Lock")
+        after = wait_until(lambda: (lambda f: f != before and f)(face()), 2,
+                           message="the label did not change with Caps Lock on")
+        self.wine.key("Caps_Lock")
+        wait_until(lambda: face() == before, 2, message="the label did not return with Caps Lock off")
+        self.assertNotEqual(after, before)
+        self.close_and_wait(program, window)
