@@ -119,11 +119,14 @@ class MinimisedStart(InputTestCase):
         self.assertTrue(window["iconic"], window)
         time.sleep(0.5)  # render passes go by while it is minimised
         self.assertTrue(post(self.wine, window["hwnd"], WM_SYSCOMMAND, SC_RESTORE, 0))
-        self.window = wait_until(lambda: (lambda w: w and not w["iconic"] and w)(self.wine.window(window["hwnd"])), 5,
-                                 message="the window was not restored")
         self.keys = layout_keys(PADS_LAYOUT)
-        wait_until(lambda: self.wine.screenshot().pixel(*self.face_point(65)) == LOOSE, 5,
-                   message="the restored window does not show the layout")
+
+        def restored_and_drawn():
+            # Read afresh each time: the geometry settles a moment after the restore.
+            self.window = self.wine.window(window["hwnd"])
+            return self.window and not self.window["iconic"] and \
+                self.wine.screenshot().pixel(*self.face_point(65)) == LOOSE
+        wait_until(restored_and_drawn, 5, message="the restored window does not show the layout: %r" % (window,))
         self.pointer_to_blank()
         self.wine.key_down("a")
         try:
