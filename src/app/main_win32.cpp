@@ -135,6 +135,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
   app.renderer = new Renderer();
   createRenderer(*app.renderer, app.mainWindow, *app.store);
+  app.window.deviceHandoff = &app.deviceHandoff;
+  app.window.deviceMadeMinimised = IsIconic(app.mainWindow) != FALSE;
 
   if (!initInputLock()) return 0;
   RenderThreadContext renderContext;

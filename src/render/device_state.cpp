@@ -1,6 +1,7 @@
 #include "render/device_state.h"
 
-DeviceRepair repairFor(DeviceState state, bool resetAsked) {
+DeviceRepair repairFor(DeviceState state, bool resetAsked, bool recreateAsked) {
+  if (recreateAsked) return DeviceRepair::Recreate;
   switch (state) {
     case DeviceState::Lost: return DeviceRepair::Wait;
     case DeviceState::NotReset: return DeviceRepair::Reset;
@@ -58,11 +59,18 @@ void requestDeviceReset(DeviceHandoff& handoff) {
   handoff.hold.compare_exchange_strong(drawing, DeviceHold::RepairWanted);
 }
 
+void requestDeviceRecreate(DeviceHandoff& handoff) {
+  handoff.recreateAsked = true;
+  DeviceHold drawing = DeviceHold::RenderThreadDraws;
+  handoff.hold.compare_exchange_strong(drawing, DeviceHold::RepairWanted);
+}
+
 bool mainThreadMayRepair(const DeviceHandoff& handoff) { return handoff.hold.load() == DeviceHold::MainThreadRepairs; }
 
 void finishDeviceRepair(DeviceHandoff& handoff, bool repaired) {
   if (!repaired) return;  // the render thread keeps waiting and asks again
   handoff.resetAsked = false;
+  handoff.recreateAsked = false;
   handoff.occludedPasses = 0;
   // Last: from here on the render thread may use the device again.
   handoff.hold = DeviceHold::RenderThreadDraws;

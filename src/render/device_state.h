@@ -17,8 +17,8 @@ enum class DeviceState {
 enum class DeviceRepair { None, Wait, Reset, Recreate };
 
 // What the main thread does for a device in `state`; `resetAsked` is a reset wanted on a
-// working device (a new back-buffer size).
-DeviceRepair repairFor(DeviceState state, bool resetAsked);
+// working device (a new back-buffer size), `recreateAsked` a new device wanted on one.
+DeviceRepair repairFor(DeviceState state, bool resetAsked, bool recreateAsked = false);
 
 // The message the render thread posts to the main window when the device needs the main
 // thread (WM_APP + 0x56).
@@ -38,8 +38,9 @@ struct DeviceHandoff {
   // Moves only RenderThreadDraws -> RepairWanted (either thread), RepairWanted ->
   // MainThreadRepairs (render thread) and MainThreadRepairs -> RenderThreadDraws (main thread).
   std::atomic<DeviceHold> hold{DeviceHold::RenderThreadDraws};
-  // A reset although the device works, asked on the main thread.
+  // A reset, or a new device, although the device works; asked on the main thread.
   std::atomic<bool> resetAsked{false};
+  std::atomic<bool> recreateAsked{false};
   // The render thread's own: passes since it last asked the main thread.
   int32_t passesSinceAsked = 0;
   // Render thread only: passes still to skip while the window is occluded.
@@ -64,6 +65,9 @@ bool frameMayDraw(DeviceHandoff& handoff);
 // Main thread: ask for a reset of a working device (for a new back-buffer size); the
 // render thread pauses at its next pass and the main thread resets on deviceRepairMessage.
 void requestDeviceReset(DeviceHandoff& handoff);
+// The same for a new device (made while the window was minimised, its drawing surface may
+// keep the empty client size).
+void requestDeviceRecreate(DeviceHandoff& handoff);
 // Main thread, on deviceRepairMessage: whether the render thread has let go of the device.
 bool mainThreadMayRepair(const DeviceHandoff& handoff);
 // Main thread, after the repair ran: true lets the render thread go on; false (the device

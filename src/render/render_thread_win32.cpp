@@ -72,7 +72,7 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
 
 void repairDevice(RenderThreadContext& context) {
   if (!context.handoff || !context.renderer || !mainThreadMayRepair(*context.handoff)) return;
-  bool repaired = repairRenderer(*context.renderer, context.handoff->resetAsked);
+  bool repaired = repairRenderer(*context.renderer, context.handoff->resetAsked, context.handoff->recreateAsked);
   // The new or reset device's back buffer holds nothing yet, whatever the input shows.
   if (repaired) requestRepaint(*context.input);
   finishDeviceRepair(*context.handoff, repaired);

@@ -254,9 +254,9 @@ DeviceState queryDeviceState(Renderer& r) {
   return deviceStateFromResult(r.device->TestCooperativeLevel());
 }
 
-bool repairRenderer(Renderer& renderer, bool resetAsked) {
+bool repairRenderer(Renderer& renderer, bool resetAsked, bool recreateAsked) {
   DeviceState state = renderer.seam.check ? renderer.seam.check(renderer) : queryDeviceState(renderer);
-  switch (repairFor(state, resetAsked)) {
+  switch (repairFor(state, resetAsked, recreateAsked)) {
     case DeviceRepair::None:
       renderer.presentState = DeviceState::Ready;
       return true;

@@ -55,7 +55,7 @@ void releaseRenderer(Renderer& renderer);
 // the device's state and resets it (default-pool objects released first, D3DX objects told
 // with OnLostDevice/OnResetDevice, the back buffer taking the current client size) or
 // makes everything again. Returns false while the device stays lost or cannot be made.
-bool repairRenderer(Renderer& renderer, bool resetAsked);
+bool repairRenderer(Renderer& renderer, bool resetAsked, bool recreateAsked = false);
 // The state the real device reports from a Present result or its state query.
 DeviceState deviceStateFromResult(HRESULT result);
 // The seam's defaults: Present on the window, and the device's state query.

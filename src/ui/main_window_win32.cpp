@@ -107,6 +107,13 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_WTSSESSION_CHANGE:
       if (wParam == WTS_SESSION_UNLOCK) rereadCapsLock(*context->input);
       break;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0 && context->deviceMadeMinimised &&
+          context->deviceHandoff) {
+        context->deviceMadeMinimised = false;
+        requestDeviceRecreate(*context->deviceHandoff);
+      }
+      break;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:

@@ -7,6 +7,7 @@
 #include "config/startup_settings.h"
 
 struct ConfigStore;
+struct DeviceHandoff;
 struct InputState;
 struct KeyboardLayout;
 
@@ -23,6 +24,10 @@ struct WindowContext {
   // The session ends (sign-out, shutdown): the settings are saved already and no box may
   // hold the end up.
   bool sessionEnding = false;
+  // Who may use the Direct3D device; set when the device was made while the window was
+  // minimised, so the first restore asks for a new one.
+  DeviceHandoff* deviceHandoff = nullptr;
+  bool deviceMadeMinimised = false;
   // Run on the render thread's call for a device repair (deviceRepairMessage).
   void (*repairDevice)(void* target) = nullptr;
   void* repairTarget = nullptr;

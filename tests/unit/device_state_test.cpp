@@ -24,6 +24,8 @@ TEST(DeviceRepair, EachStateGetsItsRepair) {
   for (const Case& c : cases)
     EXPECT_EQ(repairFor(c.state, c.resetAsked), c.repair)
         << "state " << static_cast<int>(c.state) << " reset asked " << c.resetAsked;
+  // A new device asked for (made while minimised) is made whatever the state says.
+  for (const Case& c : cases) EXPECT_EQ(repairFor(c.state, c.resetAsked, true), DeviceRepair::Recreate);
 }
 
 // The gate of each pass, as letters: D draw, W wait, A ask the main thread (and wait).
@@ -87,6 +89,17 @@ TEST(DeviceHandoff, ResetAskedOnTheMainThreadIsCarriedOutOnceAndCleared) {
   EXPECT_TRUE(mainThreadMayRepair(handoff));
   finishDeviceRepair(handoff, true);
   EXPECT_FALSE(handoff.resetAsked);
+  EXPECT_EQ(gates(handoff, 1), "D");
+}
+
+TEST(DeviceHandoff, RecreateAskedPausesTheRenderThreadAndIsClearedWhenDone) {
+  DeviceHandoff handoff;
+  requestDeviceRecreate(handoff);
+  EXPECT_EQ(gates(handoff, 1), "A");
+  EXPECT_TRUE(mainThreadMayRepair(handoff));
+  EXPECT_TRUE(handoff.recreateAsked);
+  finishDeviceRepair(handoff, true);
+  EXPECT_FALSE(handoff.recreateAsked);
   EXPECT_EQ(gates(handoff, 1), "D");
 }
 
