@@ -17,6 +17,7 @@
 #include "layout/startup_layout.h"
 #include "platform/input_lock.h"
 #include "render/device_state.h"
+#include "render/display_dpi.h"
 #include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
 #include "ui/common_controls.h"
@@ -118,7 +119,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   setWindowContext(&app.window);
   int y = getInt(*app.store, settingY);
   int x = getInt(*app.store, settingX);
-  OuterSize size = layoutOuterSize(*app.layout);
+  // Sized for the screen's scale; the window's own monitor may differ (below).
+  int32_t dpi = systemDpi();
+  OuterSize size = layoutOuterSizeForDpi(*app.layout, dpi);
   // A position saved on a monitor that is gone would open the window where nobody sees it.
   ScreenRect wanted = screenRectAt(x, y, size);
   ScreenRect placed = placeOnAttachedMonitors(wanted);
@@ -130,6 +133,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   app.mainWindow = CreateWindowExW(0, L"KeyvistaClass", L"Keyvista v0.17b", WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
                                    x, y, size.width, size.height, nullptr, nullptr, app.instance, nullptr);
+  int32_t monitorDpi = windowDpi(app.mainWindow);
+  if (monitorDpi != dpi) {
+    size = layoutOuterSizeForDpi(*app.layout, monitorDpi);
+    SetWindowPos(app.mainWindow, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ShowWindow(app.mainWindow, showCommand);
   app.window.aspectRatio = layoutAspectRatio(*app.layout);
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "config/config_store.h"
+#include "render/display_dpi.h"
+#include "render/display_scale.h"
 #include "render/font_settings.h"
 #include "render/system_dlls.h"
 
@@ -142,6 +144,11 @@ int verticesNeeded(PrimitiveKind kind, int count) {
   return count;
 }
 
+void setScale(Renderer& r, int32_t dpi) {
+  r.dpi = usableDpi(dpi);
+  r.scale = dpiScale(r.dpi);
+}
+
 // Keyvista's own text takes the place of each font D3DX did not give.
 void addOwnText(Renderer& r, const FontSettings& large, const FontSettings& small) {
   if (!r.device) return;
@@ -165,16 +172,26 @@ void canvasDrawVertices(void* target, PrimitiveKind kind, const ScreenVertex* ve
   void* data = nullptr;
   if (FAILED(r.vertexBuffer->Lock(0, 0, &data, 0)) || !data) return;
   std::memcpy(data, vertices, static_cast<size_t>(vertexCount) * sizeof(ScreenVertex));
+  if (r.scale != 1.0f) {
+    // Layout pixels to the monitor's: every shape grows about the client area's corner.
+    ScreenVertex* scaled = static_cast<ScreenVertex*>(data);
+    for (int i = 0; i < vertexCount; ++i) {
+      scaled[i].x *= r.scale;
+      scaled[i].y *= r.scale;
+    }
+  }
   r.vertexBuffer->Unlock();
   r.device->SetFVF(screenVertexFvf);
   r.device->SetStreamSource(0, r.vertexBuffer, 0, sizeof(ScreenVertex));
   r.device->DrawPrimitive(primitiveType(kind), 0, static_cast<UINT>(primitiveCount));
 }
 
-void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& rect, bool smallFont, uint32_t color) {
+void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& layoutRect, bool smallFont,
+                     uint32_t color) {
   Renderer& r = *static_cast<Renderer*>(target);
   ID3DXFont* font = smallFont ? r.smallFont : r.largeFont;
   if (text.empty()) return;
+  LabelRect rect = scaleLabelRect(layoutRect, r.scale);
   if (!font) {
     drawGlyphLabel(r.ownText, text, rect, smallFont, color);
     return;
@@ -205,12 +222,30 @@ void restoreDefaultPoolObjects(Renderer& r) {
   createVertexBuffer(r);
 }
 
+// The fonts again at the window's DPI now (it moved to a monitor of another scale): D3DX's
+// where they make glyphs, Keyvista's own for the rest.
+void remakeFontsAtDpi(Renderer& r, int32_t dpi) {
+  releaseGlyphText(r.ownText);
+  releaseAndClear(r.largeFont);
+  releaseAndClear(r.smallFont);
+  setScale(r, dpi);
+  FontSettings large = fontSettingsForDpi(r.largeFontSettings, r.dpi);
+  FontSettings small = fontSettingsForDpi(r.smallFontSettings, r.dpi);
+  r.largeFont = createFont(r.device, large);
+  r.smallFont = createFont(r.device, small);
+  if (!fontMakesGlyphs(r.largeFont)) releaseAndClear(r.largeFont);
+  if (!fontMakesGlyphs(r.smallFont)) releaseAndClear(r.smallFont);
+  addOwnText(r, large, small);
+}
+
 bool resetDevice(Renderer& r) {
   releaseDefaultPoolObjects(r);
   r.inScene = false;
   D3DPRESENT_PARAMETERS params = presentParameters(r.window);
   if (FAILED(r.device->Reset(&params))) return false;
   restoreDefaultPoolObjects(r);
+  int32_t dpi = windowDpi(r.window);
+  if (dpi != r.dpi) remakeFontsAtDpi(r, dpi);
   r.presentState = DeviceState::Ready;
   return r.vertexBuffer != nullptr;
 }
@@ -281,10 +316,13 @@ void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store) {
   renderer.window = window;
   renderer.presentState = DeviceState::Ready;
   // Read once, so both device attempts use the same values.
-  FontSettings large = readLargeFontSettings(store);
-  FontSettings small = readSmallFontSettings(store);
+  renderer.largeFontSettings = readLargeFontSettings(store);
+  renderer.smallFontSettings = readSmallFontSettings(store);
   // Windows refuses a device without a window; Wine would make one that draws on the desktop.
   if (!IsWindow(window)) return;
+  setScale(renderer, windowDpi(window));
+  FontSettings large = fontSettingsForDpi(renderer.largeFontSettings, renderer.dpi);
+  FontSettings small = fontSettingsForDpi(renderer.smallFontSettings, renderer.dpi);
 
   buildObjects(renderer, window, true, large, small);
   if (complete(renderer)) {

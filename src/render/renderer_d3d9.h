@@ -40,6 +40,13 @@ struct Renderer {
   // Set by beginFrame's BeginScene, so that present ends only a scene that was begun.
   bool inScene = false;
   HWND window = nullptr;  // the device window, for a repair
+  // The DPI of the window's monitor when the device and fonts were made, and its drawing
+  // scale (DPI / 96): shapes and label rectangles are multiplied by it, fonts made at it.
+  int32_t dpi = 96;
+  float scale = 1.0f;
+  // The font settings as read (unscaled), to make the fonts again at another DPI.
+  FontSettings largeFontSettings;
+  FontSettings smallFontSettings;
   // What the canvas's last present reported; the render thread acts on it after a frame.
   DeviceState presentState = DeviceState::Ready;
   DeviceSeam seam;  // null entries: the real device
@@ -53,8 +60,9 @@ void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store);
 void releaseRenderer(Renderer& renderer);
 // Main thread only, while the render thread leaves the device alone (DeviceHandoff): finds
 // the device's state and resets it (default-pool objects released first, D3DX objects told
-// with OnLostDevice/OnResetDevice, the back buffer taking the current client size) or
-// makes everything again. Returns false while the device stays lost or cannot be made.
+// with OnLostDevice/OnResetDevice, the back buffer taking the current client size, the
+// fonts made again when the window's DPI changed) or makes everything again. Returns false
+// while the device stays lost or cannot be made.
 bool repairRenderer(Renderer& renderer, bool resetAsked, bool recreateAsked = false);
 // The state the real device reports from a Present result or its state query.
 DeviceState deviceStateFromResult(HRESULT result);

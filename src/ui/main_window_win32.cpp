@@ -5,6 +5,7 @@
 #include "input/input_state.h"
 #include "input/input_upkeep.h"
 #include "render/device_state.h"
+#include "render/display_dpi.h"
 #include "render/render_thread.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
@@ -57,7 +58,7 @@ LRESULT runMenuCommand(int index, HWND window) {
       saveWindowPosition(window);
       break;
     case 2: {
-      OuterSize size = layoutOuterSize(*context->layout);
+      OuterSize size = layoutOuterSizeForDpi(*context->layout, windowDpi(window));
       // The height then passes through the aspect rule like any other resize.
       SetWindowPos(window, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE);
       break;
@@ -96,6 +97,17 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_RBUTTONUP:
       showPopupMenu(window);
       break;
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: take the size Windows suggests for it (the
+      // aspect rule keeps the proportions), then have the device reset to the new client
+      // size and the fonts made at the new scale, on this thread while the render thread waits.
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      if (suggested)
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (context->deviceHandoff) requestDeviceReset(*context->deviceHandoff);
+      return 0;
+    }
     case deviceRepairMessage:
       if (context->repairDevice) context->repairDevice(context->repairTarget);
       return 0;

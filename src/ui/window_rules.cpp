@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "layout/keyboard_layout.h"
+#include "render/display_scale.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ int32_t clampToInt32(double value) {
 
 OuterSize layoutOuterSize(const KeyboardLayout& layout) {
   return {clampToInt32(static_cast<double>(layout.width) + 10), clampToInt32(static_cast<double>(layout.height) + 10)};
+}
+
+OuterSize layoutOuterSizeForDpi(const KeyboardLayout& layout, int32_t dpi) {
+  OuterSize size = layoutOuterSize(layout);
+  return {scaleForDpi(size.width, dpi), scaleForDpi(size.height, dpi)};
 }
 
 float layoutAspectRatio(const KeyboardLayout& layout) {

@@ -13,6 +13,10 @@ struct OuterSize {
 // The layout's canvas plus 10 pixels each way, the frame included.
 OuterSize layoutOuterSize(const KeyboardLayout& layout);
 
+// The outer size at a monitor's DPI: round((width + 10) * s) x round((height + 10) * s),
+// s = DPI / 96; at 96 DPI the same as layoutOuterSize.
+OuterSize layoutOuterSizeForDpi(const KeyboardLayout& layout, int32_t dpi);
+
 // (width + 10) / (height + 10) as a 32-bit float; 0 (no rule) when the height gives no ratio.
 float layoutAspectRatio(const KeyboardLayout& layout);
 

@@ -343,6 +343,10 @@ class WineSession:
         self._shots = 0
         self.timings = {}
         self.env = None
+        # A session of another kind (dpi_session) keeps its prefix under another name and
+        # adds its own registry values (text in .reg form, lines ending in CRLF).
+        self.prefix_name = "e2e-prefix"
+        self.extra_registry = ""
 
     # -- start and stop
 
@@ -454,8 +458,8 @@ class WineSession:
         """Reuses <build>/e2e-prefix when no other run holds it and it was made by this
         recipe and this Wine; otherwise makes one. Falls back to a temporary prefix."""
         wine_version = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-        stamp = "%s\n%s\n" % (PREFIX_RECIPE, wine_version)
-        cached = os.path.join(self.build, "e2e-prefix")
+        stamp = "%s\n%s\n%s" % (PREFIX_RECIPE, wine_version, self.extra_registry)
+        cached = os.path.join(self.build, self.prefix_name)
         prefix = None
         if os.environ.get("KEYVISTA_E2E_FRESH_PREFIX") != "1" and os.access(self.build, os.W_OK):
             lock = open(cached + ".lock", "w")
@@ -487,7 +491,8 @@ class WineSession:
         with open(reg, "w", encoding="utf-16") as f:
             f.write("Windows Registry Editor Version 5.00\r\n\r\n"
                     "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n\"Managed\"=\"N\"\r\n\r\n"
-                    "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n\"ShowCrashDialog\"=dword:00000000\r\n")
+                    "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n\"ShowCrashDialog\"=dword:00000000\r\n"
+                    + self.extra_registry)
         subprocess.run(["wine", "regedit", "/S", win_path(reg)], check=True, timeout=120, **quiet)
         subprocess.run(["wineserver", "-w"], timeout=120, **quiet)
         with open(os.path.join(prefix, "user.reg"), encoding="latin-1") as f:
@@ -893,3 +898,34 @@ def adopt_install(session, path):
     inst = PrefixInstallDir(session, os.path.abspath(path))
     session._installs.append(inst)
     return inst
+
+
+# ---- a second session at another display scale ------------------------------------------
+
+_dpi_sessions = {}
+
+
+def dpi_session(dpi):
+    """A second WineSession (own Xvfb and prefix <build>/e2e-prefix-dpi<N>, kept between runs
+    like the first) whose prefix has HKCU\\Control Panel\\Desktop LogPixels = dpi, the DPI
+    Wine hands every program. Ended with the run, like session()."""
+    if dpi not in _dpi_sessions:
+        s = WineSession()
+        s.prefix_name = "e2e-prefix-dpi%d" % dpi
+        s.extra_registry = ("\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"LogPixels\"=dword:%08x\r\n"
+                            % dpi)
+        _dpi_sessions[dpi] = s
+        try:
+            s.open()
+        except BaseException:
+            _dpi_sessions.pop(dpi).dispose()
+            raise
+    return _dpi_sessions[dpi]
+
+
+def _end_dpi_sessions():
+    while _dpi_sessions:
+        _dpi_sessions.popitem()[1].dispose()
+
+
+atexit.register(_end_dpi_sessions)

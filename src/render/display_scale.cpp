@@ -1,0 +1,42 @@
+#include "render/display_scale.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Past this a monitor reports nonsense (Windows goes up to 500 % of 96).
+constexpr int32_t highestDpi = 96 * 8;
+
+int32_t clampToInt32(double value) {
+  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+int32_t roundHalfAway(double value) { return clampToInt32(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5)); }
+
+}  // namespace
+
+int32_t usableDpi(int32_t dpi) { return dpi > 0 && dpi <= highestDpi ? dpi : baseDpi; }
+
+float dpiScale(int32_t dpi) { return static_cast<float>(usableDpi(dpi)) / static_cast<float>(baseDpi); }
+
+int32_t scaleForDpi(int32_t value, int32_t dpi) {
+  dpi = usableDpi(dpi);
+  if (dpi == baseDpi) return value;
+  return roundHalfAway(static_cast<double>(value) * dpi / baseDpi);
+}
+
+FontSettings fontSettingsForDpi(const FontSettings& font, int32_t dpi) {
+  FontSettings scaled = font;
+  scaled.height = scaleForDpi(font.height, dpi);
+  scaled.width = scaleForDpi(font.width, dpi);
+  return scaled;
+}
+
+LabelRect scaleLabelRect(const LabelRect& rect, float scale) {
+  if (scale == 1.0f) return rect;
+  auto edge = [scale](int32_t value) { return roundHalfAway(static_cast<double>(value) * scale); };
+  return {edge(rect.left), edge(rect.top), edge(rect.right), edge(rect.bottom)};
+}

@@ -1,0 +1,75 @@
+// Drawing at the monitor's scale: the numbers, including the 96 DPI case that must not move.
+#include "render/display_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "layout/keyboard_layout.h"
+#include "ui/window_rules.h"
+
+namespace {
+
+TEST(DisplayScale, ScalesAndRoundsHalvesAwayFromZero) {
+  struct Case {
+    int32_t value, dpi, scaled;
+  } cases[] = {
+      {24, 96, 24},    {24, 144, 36},    {20, 120, 25},  {-24, 144, -36}, {0, 144, 0},
+      {11, 144, 17},   // 16.5 up
+      {-11, 144, -17},  // -16.5 away from zero
+      {1, 144, 2},     {46, 120, 58},    // 57.5 up
+      {24, 0, 24},     // a failed DPI query: 96
+      {24, -5, 24},    {24, 100000, 24},  // no monitor has it
+      {INT_MAX, 192, INT_MAX}, {INT_MIN, 192, INT_MIN},  // held to 32 bits
+      {INT_MAX, 96, INT_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scaleForDpi(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi;
+  EXPECT_FLOAT_EQ(dpiScale(144), 1.5f);
+  EXPECT_FLOAT_EQ(dpiScale(96), 1.0f);
+  EXPECT_FLOAT_EQ(dpiScale(0), 1.0f);
+}
+
+TEST(DisplayScale, FontSizesScaleWithNameWidthZeroAndSignsKept) {
+  FontSettings font{L"Arial", 0, -24};
+  FontSettings scaled = fontSettingsForDpi(font, 144);
+  EXPECT_EQ(scaled.name, L"Arial");
+  EXPECT_EQ(scaled.width, 0);
+  EXPECT_EQ(scaled.height, -36);
+  FontSettings narrow = fontSettingsForDpi(FontSettings{L"Tahoma", 10, 20}, 120);
+  EXPECT_EQ(narrow.width, 13);  // 12.5 up
+  EXPECT_EQ(narrow.height, 25);
+  FontSettings same = fontSettingsForDpi(FontSettings{L"Arial", 7, 24}, 96);
+  EXPECT_EQ(same.width, 7);
+  EXPECT_EQ(same.height, 24);
+}
+
+TEST(DisplayScale, LabelRectanglesScaleEdgeByEdge) {
+  LabelRect scaled = scaleLabelRect({11, 71, 57, 117}, 1.5f);
+  EXPECT_EQ(scaled.left, 17);  // 16.5
+  EXPECT_EQ(scaled.top, 107);  // 106.5
+  EXPECT_EQ(scaled.right, 86);  // 85.5
+  EXPECT_EQ(scaled.bottom, 176);  // 175.5
+  LabelRect same = scaleLabelRect({-3, 4, 2000000000, 9}, 1.0f);
+  EXPECT_EQ(same.left, -3);
+  EXPECT_EQ(same.right, 2000000000);
+}
+
+TEST(DisplayScale, WindowOuterSizeIsTheRoundedScaledLayoutSizePlusItsMargin) {
+  KeyboardLayout layout;
+  layout.width = 500;
+  layout.height = 200;
+  struct Case {
+    int32_t dpi, width, height;
+  } cases[] = {{96, 510, 210}, {144, 765, 315}, {120, 638, 263}, {192, 1020, 420}, {0, 510, 210}};
+  for (const Case& c : cases) {
+    OuterSize size = layoutOuterSizeForDpi(layout, c.dpi);
+    EXPECT_EQ(size.width, c.width) << c.dpi;
+    EXPECT_EQ(size.height, c.height) << c.dpi;
+  }
+  OuterSize plain = layoutOuterSize(layout);
+  OuterSize at96 = layoutOuterSizeForDpi(layout, 96);
+  EXPECT_EQ(plain.width, at96.width);
+  EXPECT_EQ(plain.height, at96.height);
+}
+
+}  // namespace

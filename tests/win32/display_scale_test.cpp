@@ -1,0 +1,154 @@
+// Drawing at another display scale on a real window: the renderer's scale, the fonts made
+// again when a reset finds another DPI, and the main window's answer to WM_DPICHANGED.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "config/config_store.h"
+#include "layout/keyboard_layout.h"
+#include "render/device_state.h"
+#include "render/display_dpi.h"
+#include "render/renderer_d3d9.h"
+#include "ui/main_window.h"
+#include "ui/window_context.h"
+
+namespace {
+
+constexpr int clientWidth = 160;
+constexpr int clientHeight = 120;
+
+HWND createWindowOfClass(const wchar_t* name, WNDPROC procedure, DWORD style, int width, int height) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = instance;
+  wc.lpszClassName = name;
+  RegisterClassW(&wc);  // a second registration fails harmlessly
+  HWND window = CreateWindowExW(0, name, L"display scale test", style, 40, 40, width, height, nullptr, nullptr,
+                                instance, nullptr);
+  UpdateWindow(window);
+  return window;
+}
+
+uint32_t backBufferPixel(IDirect3DDevice9* device, int x, int y) {
+  uint32_t pixel = 0;
+  IDirect3DSurface9* backBuffer = nullptr;
+  if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return pixel;
+  D3DSURFACE_DESC desc;
+  backBuffer->GetDesc(&desc);
+  IDirect3DSurface9* copy = nullptr;
+  if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                    nullptr))) {
+    D3DLOCKED_RECT locked;
+    if (SUCCEEDED(device->GetRenderTargetData(backBuffer, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+      pixel = reinterpret_cast<const uint32_t*>(static_cast<const char*>(locked.pBits) + y * locked.Pitch)[x] &
+              0x00FFFFFFu;
+      copy->UnlockRect();
+    }
+    copy->Release();
+  }
+  backBuffer->Release();
+  return pixel;
+}
+
+struct ScaledRenderer : ::testing::Test {
+  ConfigStore store;
+  Renderer renderer;
+  HWND window = nullptr;
+  void SetUp() override {
+    setString(store, L"fontName", L"Arial");
+    setInt(store, L"fontSize", 40);
+    setInt(store, L"fontWidth", 0);
+    setString(store, L"fontNameSmall", L"Arial");
+    setInt(store, L"fontSizeSmall", 16);
+    setInt(store, L"fontWidthSmall", 0);
+    window = createWindowOfClass(L"KeyvistaScaleTest", DefWindowProcW, WS_POPUP | WS_VISIBLE, clientWidth,
+                                 clientHeight);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    releaseRenderer(renderer);
+    DestroyWindow(window);
+  }
+};
+
+TEST_F(ScaledRenderer, MadeAtTheWindowsDpiAndDrawsShapesScaled) {
+  createRenderer(renderer, window, store);
+  ASSERT_NE(renderer.device, nullptr);
+  EXPECT_EQ(renderer.dpi, windowDpi(window));
+  EXPECT_FLOAT_EQ(renderer.scale, renderer.dpi / 96.0f);
+
+  // At twice the scale a face sent as (10, 10)-(30, 30) covers (20, 20)-(60, 60).
+  renderer.scale = 2.0f;
+  const uint32_t clear = 0xFF000000, fill = 0xFF00FF00;
+  auto v = [fill](float x, float y) { return ScreenVertex{x, y, 1.0f, 1.0f, fill}; };
+  std::vector<ScreenVertex> face = {v(10, 10), v(30, 10), v(30, 30), v(10, 30), v(10, 10)};
+  Canvas canvas = rendererCanvas(renderer);
+  canvas.beginFrame(canvas.target, clear);
+  canvas.drawVertices(canvas.target, PrimitiveKind::TriangleStrip, face.data(), 5, 3);
+  EXPECT_EQ(backBufferPixel(renderer.device, 21, 21), fill & 0xFFFFFFu);
+  EXPECT_EQ(backBufferPixel(renderer.device, 58, 58), fill & 0xFFFFFFu);
+  EXPECT_EQ(backBufferPixel(renderer.device, 62, 40), clear & 0xFFFFFFu);
+  EXPECT_EQ(backBufferPixel(renderer.device, 15, 15), clear & 0xFFFFFFu);
+  canvas.present(canvas.target);
+}
+
+TEST_F(ScaledRenderer, ResetThatFindsAnotherDpiMakesTheFontsAgainAtIt) {
+  createRenderer(renderer, window, store);
+  ASSERT_NE(renderer.device, nullptr);
+  // As if made on a monitor at 200 %, now on this one.
+  renderer.dpi = 192;
+  renderer.scale = 2.0f;
+  ASSERT_TRUE(repairRenderer(renderer, true));
+  int32_t dpi = windowDpi(window);
+  EXPECT_EQ(renderer.dpi, dpi);
+  EXPECT_FLOAT_EQ(renderer.scale, dpi / 96.0f);
+  int expected = (40 * dpi + 48) / 96;
+  if (renderer.largeFont) {
+    D3DXFONT_DESCW font;
+    renderer.largeFont->GetDescW(&font);
+    EXPECT_EQ(font.Height, expected);
+  } else {
+    ASSERT_TRUE(glyphTextHasFont(renderer.ownText, false));
+    LOGFONTW font;
+    ASSERT_NE(GetObjectW(renderer.ownText.fonts[0], sizeof font, &font), 0);
+    EXPECT_EQ(font.lfHeight, expected);
+  }
+}
+
+TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
+  ConfigStore store;
+  KeyboardLayout layout;
+  layout.width = 300;
+  layout.height = 100;
+  std::atomic<bool> exitRequested{false}, restartRequested{false};
+  DeviceHandoff handoff;
+  WindowContext context;
+  context.store = &store;
+  context.layout = &layout;
+  context.exitRequested = &exitRequested;
+  context.restartRequested = &restartRequested;
+  context.deviceHandoff = &handoff;
+  context.aspectRatio = 3.0f;
+  setWindowContext(&context);
+  HWND window = createWindowOfClass(L"KeyvistaDpiTest", MainWindow, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, 310, 110);
+  ASSERT_NE(window, nullptr);
+
+  // Windows suggests the rectangle for the new monitor's scale (here 150 %).
+  RECT suggested = {200, 150, 200 + 465, 150 + 155};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  RECT now{};
+  GetWindowRect(window, &now);
+  EXPECT_EQ(now.left, 200);
+  EXPECT_EQ(now.top, 150);
+  EXPECT_EQ(now.right - now.left, 465);
+  EXPECT_EQ(now.bottom - now.top, 155);  // 465 / 3, the aspect rule's height
+  EXPECT_TRUE(handoff.resetAsked);
+  EXPECT_EQ(handoff.hold.load(), DeviceHold::RepairWanted);
+  EXPECT_FALSE(exitRequested);
+  DestroyWindow(window);
+  setWindowContext(nullptr);
+}
+
+}  // namespace
