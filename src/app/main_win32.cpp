@@ -73,21 +73,65 @@ void runMessageLoop() {
   }
 }
 
-// Starts this executable again. The full path as the application name and a quoted
-// command line keep a path with spaces or non-Latin characters from naming another program.
-void startAgain() {
-  std::wstring path = modulePath();
+bool startProgram(const std::wstring& path) {
   std::wstring commandLine = restartCommandLine(path);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOW;
   PROCESS_INFORMATION process{};
-  if (CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                     &process)) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+  if (!CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+// Starts this executable again. The full path as the application name and a quoted
+// command line keep a path with spaces or non-Latin characters from naming another program.
+// A path longer than MAX_PATH is refused as the application name; its short form, where
+// the volume keeps short names, may fit.
+bool startAgain() {
+  std::wstring path = modulePath();
+  if (startProgram(path)) return true;
+  DWORD length = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (length == 0) return false;
+  std::wstring shortPath(length, L'\0');
+  length = GetShortPathNameW(path.c_str(), &shortPath[0], length);
+  if (length == 0 || length >= shortPath.size()) return false;
+  shortPath.resize(length);
+  return shortPath != path && startProgram(shortPath);
+}
+
+// One box, owned by no window (the main window is gone or hidden by then).
+void showFailure(Failure failure, const std::wstring& path = std::wstring()) {
+  MessageBoxW(nullptr, failureMessage(failure, path).c_str(), failureCaption, MB_OK | MB_ICONERROR);
+}
+
+// What the run brought up after the window, taken down in the reverse order of start-up.
+void stopRunning(HANDLE renderThread) {
+  app.exitRequested = true;
+  removeInputHooks();
+  // From here on the renderer goes away; a repair call still queued must find nothing.
+  app.window.repairDevice = nullptr;
+  stopSessionWatch(app.mainWindow);
+  if (renderThread) {
+    WaitForSingleObject(renderThread, INFINITE);
+    CloseHandle(renderThread);
   }
+  deleteInputLock();
+}
+
+void releaseRun() {
+  // The window stays until the process ends; a box shown now must not let the user reach
+  // its menu, whose commands need the layout released here.
+  if (app.mainWindow) ShowWindow(app.mainWindow, SW_HIDE);
+  app.layout.reset();
+  app.window.layout = nullptr;
+  if (app.renderer) releaseRenderer(*app.renderer);
+  delete app.renderer;
+  app.renderer = nullptr;
 }
 
 }  // namespace
@@ -133,6 +177,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   app.mainWindow = CreateWindowExW(0, L"KeyvistaClass", L"Keyvista v0.17b", WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
                                    x, y, size.width, size.height, nullptr, nullptr, app.instance, nullptr);
+  if (!app.mainWindow) {
+    showFailure(Failure::Window);
+    return 1;
+  }
   int32_t monitorDpi = windowDpi(app.mainWindow);
   if (monitorDpi != dpi) {
     size = layoutOuterSizeForDpi(*app.layout, monitorDpi);
@@ -143,10 +191,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
   app.renderer = new Renderer();
   createRenderer(*app.renderer, app.mainWindow, *app.store);
+  if (!app.renderer->device) {
+    // A window that never shows anything would look like a hang.
+    releaseRun();
+    showFailure(Failure::NoDirect3D);
+    return 1;
+  }
   app.window.deviceHandoff = &app.deviceHandoff;
   app.window.deviceMadeMinimised = IsIconic(app.mainWindow) != FALSE;
 
-  if (!initInputLock()) return 0;
+  if (!initInputLock()) {
+    releaseRun();
+    return 0;
+  }
   RenderThreadContext renderContext;
   renderContext.renderer = app.renderer;
   renderContext.layout = app.layout.get();
@@ -166,26 +223,32 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   hooks.store = app.store.get();
   hooks.layout = app.layout.get();
   hooks.window = app.mainWindow;
-  installInputHooks(hooks);
+  if (!installInputHooks(hooks)) {
+    // Without the keyboard hook nothing would ever light; never run on with a hook or a
+    // window that shows nothing.
+    stopRunning(renderThread);
+    releaseRun();
+    showFailure(Failure::KeyboardHook);
+    return 1;
+  }
   rereadCapsLock(inputState);
   startSessionWatch(app.mainWindow, inputState);
 
   runMessageLoop();
-  // From here on the renderer goes away; a repair call still queued must find nothing.
-  app.window.repairDevice = nullptr;
-  stopSessionWatch(app.mainWindow);
 
-  if (renderThread) {
-    WaitForSingleObject(renderThread, INFINITE);
-    CloseHandle(renderThread);
+  stopRunning(renderThread);
+  releaseRun();
+  int exitCode = 0;
+  // At a session end the settings are saved already, and a box would hold the end up.
+  if (!saveConfigStore(*app.store) && !app.store->fileUnreadable && !app.window.sessionEnding) {
+    showFailure(Failure::SaveSettings, app.store->path);
+    exitCode = 1;
   }
-  deleteInputLock();
-  app.layout.reset();
-  releaseRenderer(*app.renderer);
-  delete app.renderer;
-  app.renderer = nullptr;
-  saveConfigStore(*app.store);
+  app.window.store = nullptr;
   app.store.reset();
-  if (app.restartRequested) startAgain();
-  return 0;
+  if (app.restartRequested && !startAgain()) {
+    showFailure(Failure::Restart, modulePath());
+    exitCode = 1;
+  }
+  return exitCode;
 }

@@ -25,3 +25,31 @@ std::wstring directoryOfPath(const std::wstring& path) {
 }
 
 std::wstring restartCommandLine(const std::wstring& executablePath) { return L"\"" + executablePath + L"\""; }
+
+const wchar_t* const failureCaption = L"Keyvista";
+
+std::wstring failureMessage(Failure failure, const std::wstring& path) {
+  switch (failure) {
+    case Failure::SaveSettings:
+      return L"Keyvista could not save its settings to\r\n" + path +
+             L"\r\n\r\nThe changes made since it started are lost. Make sure the file is not read-only, the disk "
+             L"is not full and you may write to this folder (or move Keyvista to a folder of your own, such as "
+             L"one in Documents), then start Keyvista and make the changes again.";
+    case Failure::NoDirect3D:
+      return L"Keyvista could not start Direct3D 9, which it needs to draw its window, so it will close now."
+             L"\r\n\r\nUpdate the graphics driver (from the maker of your graphics card or through Windows "
+             L"Update), restart Windows and start Keyvista again.";
+    case Failure::KeyboardHook:
+      return L"Keyvista could not watch the keyboard, so it cannot show your key presses and will close now."
+             L"\r\n\r\nSome security and anti-cheat programs block this. Close or allow Keyvista in them, or "
+             L"restart Windows, then start Keyvista again.";
+    case Failure::Window:
+      return L"Keyvista could not create its window, so it will close now.\r\n\r\nClose some programs or "
+             L"restart Windows, then start Keyvista again.";
+    case Failure::Restart:
+      return L"Keyvista could not start itself again from\r\n" + path +
+             L"\r\n\r\nStart it yourself from that folder. If the folder's path is very long, move the folder to "
+             L"a shorter one, such as C:\\Keyvista, and start it there.";
+  }
+  return std::wstring();
+}

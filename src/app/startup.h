@@ -20,3 +20,13 @@ std::wstring directoryOfPath(const std::wstring& path);
 // The command line that starts the executable again without arguments; quoted so a path
 // with spaces names this program and not a shorter one.
 std::wstring restartCommandLine(const std::wstring& executablePath);
+
+// The failures a user is told of, each in one box (caption failureCaption, MB_ICONERROR)
+// saying what failed and what to try.
+enum class Failure { SaveSettings, NoDirect3D, KeyboardHook, Window, Restart };
+
+extern const wchar_t* const failureCaption;  // "Keyvista"
+
+// The box's text. `path` is the settings file (SaveSettings) or the executable (Restart);
+// the other texts do not use it.
+std::wstring failureMessage(Failure failure, const std::wstring& path);

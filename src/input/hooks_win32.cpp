@@ -73,11 +73,17 @@ bool installInputHooks(const HookContext& context) {
   if (!context.store) return false;
   hooked = context;
   // Global hooks document a module handle; low-level ones load nothing into other
-  // processes, so this program's own handle is the right one.
+  // processes, so this program's own handle is the right one. The system records the
+  // module by its file name, which fails from a folder whose path passes MAX_PATH (seen
+  // under Wine): then without one, which low-level hooks allow.
   HINSTANCE module = GetModuleHandleW(nullptr);
-  keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHookProc, module, 0);
+  auto install = [module](int kind, HOOKPROC procedure) {
+    HHOOK hook = SetWindowsHookExW(kind, procedure, module, 0);
+    return hook ? hook : SetWindowsHookExW(kind, procedure, nullptr, 0);
+  };
+  keyboardHook = install(WH_KEYBOARD_LL, keyboardHookProc);
   if (context.layout && mouseHookWanted(*context.store, *context.layout))
-    mouseHook = SetWindowsHookExW(WH_MOUSE_LL, mouseHookProc, module, 0);
+    mouseHook = install(WH_MOUSE_LL, mouseHookProc);
   return keyboardHook != nullptr;
 }
 

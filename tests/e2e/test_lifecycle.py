@@ -1,9 +1,12 @@
 """A whole day on one PC: start-up order, session end, lost monitors, minimised start,
 failures the user must see, and the window's proportions, on the real exe."""
 
+import os
 import re
+import subprocess
 import threading
 import time
+import unittest
 
 import harness
 from harness import poll, wait_until
@@ -156,3 +159,79 @@ class CapsLock(InputTestCase):
         wait_until(lambda: face() == before, 2, message="the label did not return with Caps Lock off")
         self.assertNotEqual(after, before)
         self.close_and_wait(program, window)
+
+
+class FailureMessages(KeyvistaTestCase):
+    def expect_failure_box(self, text_start):
+        box = self.wine.msgbox(20)
+        self.assertIsNotNone(box, "no message box")
+        self.assertEqual(box["title"], "Keyvista")
+        self.assertTrue(box["text"].startswith(text_start), box["text"])
+        self.assertEqual([(b["id"], b["text"]) for b in box["buttons"]], [(1, "OK")])
+        self.assertEqual(self.wine.msgbox_icon(box), "error")
+        # Only the box: no window of the program stays up behind it (it would show nothing).
+        self.assertEqual([w for w in self.wine.windows(CLASS) if w["visible"]], [])
+        self.shot("box")
+        return box
+
+    def test_no_direct3d_says_so_and_ends(self):
+        inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=100, y=120))
+        program = inst.start(extra_env={"WINEDLLOVERRIDES": "d3d9=d"})
+        self.addCleanup(program.kill)
+        box = self.expect_failure_box("Keyvista could not start Direct3D 9")
+        self.assertIn("graphics driver", box["text"])
+        self.assertTrue(self.wine.msgbox_ok(box["hwnd"]))
+        self.assertEqual(program.wait(10), 1)
+        self.assertFalse(program.crashed(), program.output()[-800:])
+        self.assertEqual(self.wine.windows(CLASS), [])
+        self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120))
+
+    @unittest.skipUnless(os.geteuid() == 0, "chattr needs root")
+    def test_write_protected_settings_file_says_where_and_ends_with_1(self):
+        inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=100, y=120))
+        self.addCleanup(lambda: subprocess.run(["chattr", "-i", inst.file(SETTINGS)], stderr=subprocess.DEVNULL))
+        if subprocess.run(["chattr", "+i", inst.file(SETTINGS)], stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("this file system cannot make a file immutable")
+        program, window = self.start_window(inst)
+        self.choose_menu_item(window, 3)  # Exit
+        box = self.expect_failure_box("Keyvista could not save its settings to\r\n" + inst.win_path + SETTINGS + "\r\n")
+        self.assertIn("read-only", box["text"])
+        # One box only: after OK the program ends, with 1.
+        self.assertTrue(self.wine.msgbox_ok(box["hwnd"]))
+        self.assertEqual(program.wait(10), 1)
+        self.assertIsNone(self.wine.msgbox(0.5))
+        self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120))
+        self.assertEqual(inst.files(), [SETTINGS, "Keyvista.exe", "us_intl.kb"])
+
+    def test_restart_from_a_folder_path_of_350_characters(self):
+        base = self.install(exe=None)
+        folder = base.path
+        while len(harness.win_path(folder)) < 350 - 40:
+            folder = os.path.join(folder, "a-rather-long-folder-name")
+        folder = os.path.join(folder, "k" * (349 - len(harness.win_path(folder)) - 1))
+        os.makedirs(folder)
+        inst = harness.InstallDir(self.wine, folder)
+        self.assertEqual(len(inst.win_path), 350)  # with its closing backslash
+        self.wine._installs.append(inst)
+        inst.add_exe()
+        inst.add_layout("us_intl.kb", SMALL)
+        program, window = self.start_window(inst)
+        self.choose_menu_item(window, 4)  # Restart
+        found = poll(lambda: self.wine.msgbox(0.1) or [w for w in self.wine.windows(CLASS) if w["pid"] != window["pid"]],
+                     15, 0.1)
+        self.assertTrue(found, "neither a new instance nor a message after Restart")
+        if isinstance(found, dict):
+            # The new copy could not be started: say so, with where it was started from.
+            self.assertTrue(found["text"].startswith("Keyvista could not start itself again from\r\n" +
+                                                     inst.win_path + "Keyvista.exe"), found["text"])
+            self.assertTrue(self.wine.msgbox_ok(found["hwnd"]))
+            self.assertEqual(program.wait(10), 1)
+            print("restart from a 350-character path: refused, message shown")
+            return
+        # Wine starts it: the new copy runs from the same long folder.
+        self.assertEqual(program.wait(10), 0)
+        self.assertEqual([p["path"].lower() for p in inst.processes()], [inst.win_path.lower() + "keyvista.exe"])
+        print("restart from a 350-character path: the new copy runs")
+        again = found[0]
+        self.assertTrue(self.wine.close(again["hwnd"]))
+        self.assertTrue(self.wine.wait_gone(again["hwnd"], 10))
