@@ -7,7 +7,7 @@ list(REMOVE_ITEM KEYVISTA_WIN32_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main_win32.c
 add_library(keyvista_win32 STATIC ${KEYVISTA_WIN32_SOURCES})
 # Direct3D 9 and D3DX are loaded at run time from the system folder (render/system_dlls.h):
 # Windows has no d3dx9_43.dll of its own, so the exe imports neither.
-target_link_libraries(keyvista_win32 PUBLIC keyvista_core comctl32 comdlg32 gdi32 user32 kernel32)
+target_link_libraries(keyvista_win32 PUBLIC keyvista_core comctl32 comdlg32 shell32 advapi32 gdi32 user32 kernel32)
 target_compile_definitions(keyvista_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 if(MSVC)
   target_compile_options(keyvista_win32 PRIVATE /W4)

@@ -26,6 +26,7 @@ struct AppState {
   Renderer* renderer = nullptr;
   std::atomic<bool> exitRequested{false};
   std::atomic<bool> restartRequested{false};
+  std::atomic<bool> restartElevated{false};
   WindowContext window;
   DeviceHandoff deviceHandoff;
 };

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/dll_search.h"
+#include "app/elevation.h"
 #include "app/module_path.h"
 #include "app/session_watch.h"
 #include "app/startup.h"
@@ -160,6 +161,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   app.window.input = &inputState;
   app.window.exitRequested = &app.exitRequested;
   app.window.restartRequested = &app.restartRequested;
+  app.window.restartElevated = &app.restartElevated;
+  app.window.elevated = processIsElevated();
   setWindowContext(&app.window);
   int y = getInt(*app.store, settingY);
   int x = getInt(*app.store, settingX);
@@ -246,7 +249,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   app.window.store = nullptr;
   app.store.reset();
-  if (app.restartRequested && !startAgain()) {
+  // A declined elevation prompt still brings the program back, without the rights.
+  bool restarted = app.restartRequested && app.restartElevated && startElevated(modulePath());
+  if (app.restartRequested && !restarted && !startAgain()) {
     showFailure(Failure::Restart, modulePath());
     exitCode = 1;
   }

@@ -22,6 +22,7 @@ void showPopupMenu(HWND window) {
   AppendMenuW(menu, MF_STRING, IDM_RESET_SIZE, L"Reset window size");
   AppendMenuW(menu, MF_STRING, IDM_EXIT, L"Exit");
   AppendMenuW(menu, MF_STRING, IDM_RESTART, L"Restart");
+  if (!context->elevated) AppendMenuW(menu, MF_STRING, IDM_RESTART_ADMIN, L"Restart as administrator");
   // Without this the menu does not close when the user clicks elsewhere.
   SetForegroundWindow(window);
   POINT cursor{};
@@ -68,6 +69,14 @@ LRESULT runMenuCommand(int index, HWND window) {
       *context->restartRequested = true;
       saveWindowPosition(window);
       break;
+    case 4:
+      // Only a program with administrator rights sees the keys typed into one that has them.
+      if (context->elevated || !context->restartElevated) break;
+      *context->exitRequested = true;
+      *context->restartRequested = true;
+      *context->restartElevated = true;
+      saveWindowPosition(window);
+      break;
   }
   return 0;
 }
@@ -91,7 +100,7 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       break;
     case WM_COMMAND: {
       unsigned command = LOWORD(wParam);
-      if (command >= IDM_SETTINGS && command <= IDM_RESTART) runMenuCommand(static_cast<int>(command - IDM_SETTINGS), window);
+      if (command >= IDM_SETTINGS && command <= IDM_RESTART_ADMIN) runMenuCommand(static_cast<int>(command - IDM_SETTINGS), window);
       return 0;
     }
     case WM_RBUTTONUP:

@@ -21,6 +21,10 @@ struct WindowContext {
   float aspectRatio = 0.0f;  // 0: no rule yet
   std::atomic<bool>* exitRequested = nullptr;
   std::atomic<bool>* restartRequested = nullptr;
+  // With restartRequested: start again with administrator rights.
+  std::atomic<bool>* restartElevated = nullptr;
+  // Already elevated: the menu offers no "Restart as administrator".
+  bool elevated = false;
   // The session ends (sign-out, shutdown): the settings are saved already and no box may
   // hold the end up.
   bool sessionEnding = false;

@@ -156,3 +156,15 @@ class DllsBesideTheExe(ReleaseCase):
         self.assertGreater(self.label_pixels(shot, window, first[1])[0], 0, "no label on key %d" % first[0])
         self.close_and_wait(program, window)
         self.assertEqual(self.marks(inst), [])
+
+
+class RestartAsAdministrator(ReleaseCase):
+    def test_not_offered_nor_carried_out_when_already_elevated(self):
+        # Wine runs every program with a full administrator token, as Windows does with UAC off.
+        inst = self.install(layouts=["us_intl.kb"], settings=with_settings(x=0, y=0))
+        program, window = self.start_drawn(inst)
+        self.assertTrue(self.wine.command(window["hwnd"], 5004))
+        self.assertIsNone(harness.poll(lambda: not program.running, 1.5), "the command ended the program")
+        self.assertEqual(len(inst.processes()), 1)
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        self.assertEqual(len(inst.processes()), 0)

@@ -2,8 +2,10 @@
 // again when a reset finds another DPI, and the main window's answer to WM_DPICHANGED.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "app/elevation.h"
 #include "config/config_store.h"
 #include "layout/keyboard_layout.h"
 #include "render/device_state.h"
@@ -149,6 +151,56 @@ TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
   EXPECT_FALSE(exitRequested);
   DestroyWindow(window);
   setWindowContext(nullptr);
+}
+
+// "Restart as administrator": offered and carried out only without administrator rights.
+TEST(MainWindowElevation, RestartAsAdministratorOnlyWhenNotElevated) {
+  for (bool elevated : {false, true}) {
+    SCOPED_TRACE(elevated ? "elevated" : "not elevated");
+    ConfigStore store;
+    KeyboardLayout layout;
+    layout.width = 300;
+    layout.height = 100;
+    std::atomic<bool> exitRequested{false}, restartRequested{false}, restartElevated{false};
+    WindowContext context;
+    context.store = &store;
+    context.layout = &layout;
+    context.exitRequested = &exitRequested;
+    context.restartRequested = &restartRequested;
+    context.restartElevated = &restartElevated;
+    context.elevated = elevated;
+    setWindowContext(&context);
+    HWND window = createWindowOfClass(L"KeyvistaElevationTest", MainWindow, WS_OVERLAPPED | WS_VISIBLE, 310, 110);
+    ASSERT_NE(window, nullptr);
+    SetWindowPos(window, nullptr, 123, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SendMessageW(window, WM_COMMAND, 5004, 0);
+    EXPECT_EQ(exitRequested.load(), !elevated);
+    EXPECT_EQ(restartRequested.load(), !elevated);
+    EXPECT_EQ(restartElevated.load(), !elevated);
+    EXPECT_EQ(getInt(store, L"x"), elevated ? -1 : 123);  // the position is saved for the new instance
+    exitRequested = false;
+    DestroyWindow(window);
+    setWindowContext(nullptr);
+  }
+}
+
+TEST(Elevation, StartsTheExeByItsQuotedPathWithSpacesAndNonLatinLetters) {
+  wchar_t temp[MAX_PATH];
+  ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+  std::wstring folder = std::wstring(temp) + L"Keyvista \u00dcn\u00efcode \u952e\u76d8";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring exeFolder(self);
+  exeFolder = exeFolder.substr(0, exeFolder.find_last_of(L'\\') + 1);
+  // kvprobe ends at once when started without arguments.
+  std::wstring copy = folder + L"\\kv probe.exe";
+  ASSERT_TRUE(CopyFileW((exeFolder + L"kvprobe.exe").c_str(), copy.c_str(), FALSE)) << "kvprobe.exe not built";
+  EXPECT_TRUE(startElevated(copy));
+  EXPECT_FALSE(startElevated(folder + L"\\missing.exe"));
+  Sleep(500);
+  DeleteFileW(copy.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
