@@ -190,7 +190,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     SetWindowPos(app.mainWindow, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ShowWindow(app.mainWindow, showCommand);
-  app.window.aspectRatio = layoutAspectRatio(*app.layout);
+  app.window.keepClientRatio = true;
 
   app.renderer = new Renderer();
   createRenderer(*app.renderer, app.mainWindow, *app.store);

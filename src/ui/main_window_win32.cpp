@@ -31,9 +31,38 @@ void showPopupMenu(HWND window) {
   DestroyMenu(menu);
 }
 
-void keepAspectRatio(WINDOWPOS& position) {
-  if (context->aspectRatio == 0.0f) return;
-  position.cy = heightForWidth(position.cx, context->aspectRatio);
+// The outer size less the client size, as the window has it now, or by the style while
+// it has no client area to measure (minimised, or still being created).
+OuterSize frameSize(HWND window) {
+  RECT outer{}, client{};
+  if (!IsIconic(window) && GetWindowRect(window, &outer) && GetClientRect(window, &client) && client.right > 0 &&
+      client.bottom > 0)
+    return {(outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom};
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// The back buffer is stretched over the client area, so the client area keeps its
+// proportions (not the outer size, whose fixed frame would squash a small window's picture).
+void keepClientRatio(HWND window, WINDOWPOS& position) {
+  if (!context->keepClientRatio || !context->layout) return;
+  int32_t height = 0;
+  if (outerHeightKeepingClientRatio(layoutOuterSizeForDpi(*context->layout, windowDpi(window)), frameSize(window),
+                                    position.cx, height))
+    position.cy = height;
+}
+
+void limitTrackingSize(HWND window, MINMAXINFO& limits) {
+  if (!context || !context->layout) return;
+  OuterSize layoutOuter = layoutOuterSizeForDpi(*context->layout, windowDpi(window));
+  limits.ptMinTrackSize.x = minimumWindowWidth(layoutOuter);
+  // The height the rule gives at that width must not be raised by the system's own minimum.
+  int32_t height = 0;
+  if (context->keepClientRatio &&
+      outerHeightKeepingClientRatio(layoutOuter, frameSize(window), limits.ptMinTrackSize.x, height))
+    limits.ptMinTrackSize.y = height;
 }
 
 }  // namespace
@@ -96,8 +125,11 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       saveWindowPosition(window);
       return 0;
     case WM_WINDOWPOSCHANGING:
-      keepAspectRatio(*reinterpret_cast<WINDOWPOS*>(lParam));
+      keepClientRatio(window, *reinterpret_cast<WINDOWPOS*>(lParam));
       break;
+    case WM_GETMINMAXINFO:
+      limitTrackingSize(window, *reinterpret_cast<MINMAXINFO*>(lParam));
+      return 0;
     case WM_COMMAND: {
       unsigned command = LOWORD(wParam);
       if (command >= IDM_SETTINGS && command <= IDM_RESTART_ADMIN) runMenuCommand(static_cast<int>(command - IDM_SETTINGS), window);

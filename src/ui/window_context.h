@@ -18,7 +18,7 @@ struct WindowContext {
   const KeyboardLayout* layout = nullptr;
   const StartupSettings* startupSettings = nullptr;
   InputState* input = nullptr;
-  float aspectRatio = 0.0f;  // 0: no rule yet
+  bool keepClientRatio = false;  // the resize rule, on once the window is shown
   std::atomic<bool>* exitRequested = nullptr;
   std::atomic<bool>* restartRequested = nullptr;
   // With restartRequested: start again with administrator rights.

@@ -38,6 +38,17 @@ int32_t heightForWidth(int32_t width, float aspectRatio) {
   return clampToInt32(std::trunc(static_cast<double>(width) / static_cast<double>(aspectRatio)));
 }
 
+bool outerHeightKeepingClientRatio(OuterSize layoutOuter, OuterSize frame, int32_t outerWidth, int32_t& outerHeight) {
+  const double clientWidth0 = static_cast<double>(layoutOuter.width) - frame.width;
+  const double clientHeight0 = static_cast<double>(layoutOuter.height) - frame.height;
+  if (!(clientWidth0 > 0) || !(clientHeight0 > 0)) return false;
+  const double clientWidth = std::max(0.0, static_cast<double>(outerWidth) - frame.width);
+  outerHeight = clampToInt32(std::round(clientWidth * clientHeight0 / clientWidth0) + frame.height);
+  return true;
+}
+
+int32_t minimumWindowWidth(OuterSize layoutOuter) { return std::min(minimumOuterWidth, layoutOuter.width); }
+
 namespace {
 
 int64_t widthOf(const ScreenRect& r) { return std::max<int64_t>(0, static_cast<int64_t>(r.right) - r.left); }

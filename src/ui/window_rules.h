@@ -23,6 +23,17 @@ float layoutAspectRatio(const KeyboardLayout& layout);
 // The outer height that keeps the proportions for a proposed outer width, truncated.
 int32_t heightForWidth(int32_t width, float aspectRatio);
 
+// The outer height that gives the client area, at a proposed outer width, the proportions
+// of the back buffer: the client area of the window at its layout size `layoutOuter`.
+// `frame` is the outer size less the client size. Rounded to the nearest pixel, so the
+// layout size itself comes back exactly. False when the layout size leaves no client area.
+bool outerHeightKeepingClientRatio(OuterSize layoutOuter, OuterSize frame, int32_t outerWidth, int32_t& outerHeight);
+
+// The narrowest the window may be dragged: 200 pixels, or the layout's own width when
+// that is less, so a small layout still opens at its size.
+constexpr int32_t minimumOuterWidth = 200;
+int32_t minimumWindowWidth(OuterSize layoutOuter);
+
 // A rectangle in screen pixels, right and bottom exclusive.
 struct ScreenRect {
   int32_t left, top, right, bottom;

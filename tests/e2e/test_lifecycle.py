@@ -235,3 +235,36 @@ class FailureMessages(KeyvistaTestCase):
         again = found[0]
         self.assertTrue(self.wine.close(again["hwnd"]))
         self.assertTrue(self.wine.wait_gone(again["hwnd"], 10))
+
+
+class Proportions(KeyvistaTestCase):
+    def test_400_pixels_wide_keeps_the_client_ratio_and_200_is_the_narrowest(self):
+        inst = self.install(layouts=["us_intl.kb"], settings=with_settings(x=0, y=0))
+        program, window = self.start_window(inst)
+        layout_w, layout_h = size(window)
+        frame_w, frame_h = layout_w - window["client_size"][0], layout_h - window["client_size"][1]
+        ratio = (layout_w - frame_w) / (layout_h - frame_h)  # the back buffer's
+
+        def drag_right_edge_to(width):
+            now = self.wine.window(window["hwnd"])["rect"]
+            middle = (now[1] + now[3]) // 2
+            self.drag((now[2] - 2, middle), (now[0] + width - 2, middle))
+            return wait_until(lambda: (lambda w: size(w)[0] != now[2] - now[0] and w)(
+                self.wine.window(window["hwnd"])), 5, message="dragging the edge did not resize the window")
+
+        narrow = drag_right_edge_to(400)
+        self.shot("400-wide")
+        self.assertAlmostEqual(size(narrow)[0], 400, delta=1)
+        client_w, client_h = narrow["client_size"]
+        self.assertAlmostEqual(client_h, client_w / ratio, delta=1)
+        self.assertEqual(size(narrow)[1] - client_h, frame_h)
+
+        narrowest = drag_right_edge_to(100)
+        self.assertEqual(size(narrowest)[0], 200)
+        client_w, client_h = narrowest["client_size"]
+        self.assertAlmostEqual(client_h, client_w / ratio, delta=1)
+
+        self.choose_menu_item(narrowest, 2)  # Reset window size: the layout size exactly
+        wait_until(lambda: size(self.wine.window(window["hwnd"])) == (layout_w, layout_h), 5,
+                   message="Reset window size did not give %d x %d" % (layout_w, layout_h))
+        self.close_and_wait(program, window)

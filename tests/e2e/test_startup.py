@@ -128,11 +128,14 @@ class MenuCommands(KeyvistaTestCase):
         self.drag((right - 2, (top + bottom) // 2), (right + 98, (top + bottom) // 2))
         dragged = wait_until(lambda: (lambda w: size(w)[0] != 910 and w)(self.wine.window(window["hwnd"])), 5,
                              message="dragging the edge did not resize the window")
-        width = size(dragged)[0]
-        self.assertEqual(size(dragged)[1], int(width / (910 / 310)))
+        # The client area keeps the proportions of the back buffer (the client area at the
+        # layout size), within a pixel.
+        (width, height), (client_w, client_h) = size(dragged), dragged["client_size"]
+        frame_w, frame_h = width - client_w, height - client_h
+        self.assertAlmostEqual(client_h, client_w * (310 - frame_h) / (910 - frame_w), delta=1)
         self.choose_menu_item(window, 2)
-        reset = wait_until(lambda: (lambda w: size(w) == (910, 309) and w)(self.wine.window(window["hwnd"])), 5,
-                           message="Reset window size did not give 910 x 309: %r" % (self.wine.window(window["hwnd"]),))
+        reset = wait_until(lambda: (lambda w: size(w) == (910, 310) and w)(self.wine.window(window["hwnd"])), 5,
+                           message="Reset window size did not give 910 x 310: %r" % (self.wine.window(window["hwnd"]),))
         self.assertEqual(reset["rect"][:2], window["rect"][:2])  # the position stays
         self.close_and_wait(program, window)
 

@@ -54,3 +54,50 @@ TEST(WindowPlacement, ExtremeCoordinatesDoNotOverflow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClientRatioRule, ResizedClientAreaKeepsTheBackBuffersProportions) {
+  const OuterSize layout{910, 310}, frame{8, 31};  // client area at the layout size: 902 x 279
+  struct Case {
+    int32_t outerWidth;
+    int32_t outerHeight;
+  };
+  const Case cases[] = {
+      {910, 310},   // the layout size itself comes back exactly (Reset window size)
+      {400, 152},   // client 392 x 121.25, rounded
+      {1820, 591},  // client 1812 x 560.47
+      {200, 90},    // the narrowest the window may be dragged: client 192 x 59.39
+      {8, 31},      // no client width left: only the frame
+      {0, 31},
+  };
+  for (const Case& c : cases) {
+    int32_t height = -1;
+    ASSERT_TRUE(outerHeightKeepingClientRatio(layout, frame, c.outerWidth, height)) << c.outerWidth;
+    EXPECT_EQ(height, c.outerHeight) << c.outerWidth;
+  }
+  // Wherever it is dragged, the client height is the back buffer's within half a pixel.
+  for (int32_t width = 100; width <= 3000; width += 7) {
+    int32_t height = 0;
+    outerHeightKeepingClientRatio(layout, frame, width, height);
+    EXPECT_NEAR(height - frame.height, (width - frame.width) * 279.0 / 902.0, 0.5) << width;
+  }
+}
+
+TEST(ClientRatioRule, NoRuleWithoutAClientAreaAtTheLayoutSize) {
+  int32_t height = 77;
+  EXPECT_FALSE(outerHeightKeepingClientRatio(OuterSize{8, 200}, OuterSize{8, 31}, 400, height));
+  EXPECT_FALSE(outerHeightKeepingClientRatio(OuterSize{300, 20}, OuterSize{8, 31}, 400, height));
+  EXPECT_EQ(height, 77);
+  // A huge width does not overflow.
+  ASSERT_TRUE(outerHeightKeepingClientRatio(OuterSize{20, 2000000000}, OuterSize{8, 31}, 2000000000, height));
+  EXPECT_EQ(height, 2147483647);
+}
+
+TEST(ClientRatioRule, MinimumWidthIs200OrTheLayoutsOwnWhenNarrower) {
+  EXPECT_EQ(minimumWindowWidth(OuterSize{910, 310}), 200);
+  EXPECT_EQ(minimumWindowWidth(OuterSize{200, 100}), 200);
+  EXPECT_EQ(minimumWindowWidth(OuterSize{130, 90}), 130);
+}
+
+}  // namespace

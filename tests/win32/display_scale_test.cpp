@@ -13,6 +13,7 @@
 #include "render/renderer_d3d9.h"
 #include "ui/main_window.h"
 #include "ui/window_context.h"
+#include "ui/window_rules.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
   context.exitRequested = &exitRequested;
   context.restartRequested = &restartRequested;
   context.deviceHandoff = &handoff;
-  context.aspectRatio = 3.0f;
+  context.keepClientRatio = true;
   setWindowContext(&context);
   HWND window = createWindowOfClass(L"KeyvistaDpiTest", MainWindow, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, 310, 110);
   ASSERT_NE(window, nullptr);
@@ -145,7 +146,14 @@ TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
   EXPECT_EQ(now.left, 200);
   EXPECT_EQ(now.top, 150);
   EXPECT_EQ(now.right - now.left, 465);
-  EXPECT_EQ(now.bottom - now.top, 155);  // 465 / 3, the aspect rule's height
+  // The height is the resize rule's: the client area keeps the proportions of the client
+  // area at the layout size (the back buffer), within a pixel.
+  RECT client{};
+  GetClientRect(window, &client);
+  OuterSize layoutOuter = layoutOuterSizeForDpi(layout, windowDpi(window));
+  double frameWidth = (now.right - now.left) - client.right, frameHeight = (now.bottom - now.top) - client.bottom;
+  double ratio = (layoutOuter.width - frameWidth) / (layoutOuter.height - frameHeight);
+  EXPECT_NEAR(client.bottom, client.right / ratio, 1.0);
   EXPECT_TRUE(handoff.resetAsked);
   EXPECT_EQ(handoff.hold.load(), DeviceHold::RepairWanted);
   EXPECT_FALSE(exitRequested);
