@@ -326,7 +326,11 @@ class InstallDir:
 class WineSession:
     """A private Xvfb display plus a Wine prefix with its wineserver kept running."""
 
-    def __init__(self):
+    def __init__(self, keymap=None):
+        # The XKB keyboard layout of the display (setxkbmap's argument, such as "de"), set
+        # before any Wine program starts, since Wine reads the keymap once when it starts;
+        # None leaves Xvfb's own US map.
+        self.keymap = keymap
         self.build = build_dir()
         self.tmp = tempfile.mkdtemp(prefix="kv-e2e-")
         self.artifacts_root = os.path.abspath(
@@ -366,6 +370,14 @@ class WineSession:
                 raise HarnessError("%s missing in %s: build the kvprobe and kvsink targets" % (tool, self.build))
         t = time.monotonic()
         self._start_xvfb()
+        self.keymap_applied = self.keymap is None
+        if self.keymap is not None:
+            # Some X servers (Debian 12's Xvfb among them) accept a new keymap and keep their
+            # old one: tell the tests whether the keys now mean what the keymap says.
+            before = self._keymap_text()
+            subprocess.run(["setxkbmap", "-display", self.display] + self.keymap.split(), check=True, timeout=30,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+            self.keymap_applied = self._keymap_text() != before
         self.timings["xvfb"] = time.monotonic() - t
         self.env = self._wine_env()
         t = time.monotonic()
@@ -431,6 +443,10 @@ class WineSession:
                 proc.kill()
             proc.wait()
         raise HarnessError("no free X display between :90 and :199")
+
+    def _keymap_text(self):
+        return subprocess.run(["xkbcomp", "-w", "0", "-xkb", self.display, "-"], stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=30).stdout
 
     def env_with(self, extra_env=None):
         """The session's environment plus extra_env (dict). WINEDLLOVERRIDES is joined to the
@@ -797,20 +813,29 @@ class XConnection:
 
 _session = None
 _session_error = None
+_session_error_keymap = None
 
 
-def session():
+def session(keymap=None):
     """The run's WineSession, started on first use. If it cannot start, every later
-    call fails at once with the same error rather than trying again."""
-    global _session, _session_error
+    call fails at once with the same error rather than trying again.
+
+    keymap is the X keyboard layout the session's display is to have (see WineSession);
+    a session of another keymap is ended first and a fresh one started, so tests that
+    share a keymap should run one after another."""
+    global _session, _session_error, _session_error_keymap
+    if _session is not None and _session.keymap != keymap:
+        shutdown()
+    if _session_error is not None and _session_error_keymap != keymap:
+        _session_error = None  # that keymap's session failed; this one may well start
     if _session_error is not None:
         raise HarnessError("the Wine session could not start: %s" % _session_error)
     if _session is None:
-        _session = WineSession()
+        _session = WineSession(keymap)
         try:
             _session.open()
         except BaseException as e:
-            _session_error = e
+            _session_error, _session_error_keymap = e, keymap
             shutdown()
             raise
     return _session
@@ -842,8 +867,10 @@ class WineTestCase(unittest.TestCase):
     started is ended afterwards, and on failure a screenshot, the visible windows and
     the install folders' files are kept."""
 
+    KEYMAP = None  # the display's X keyboard layout for this class's tests (see session)
+
     def setUp(self):
-        self.wine = session()
+        self.wine = session(self.KEYMAP)
         self.wine.begin_test(self.id())
 
     def tearDown(self):
