@@ -170,3 +170,35 @@ class Package(KeyvistaTestCase):
         wait_until(lambda: inst.processes() == [], 10, message="Keyvista still runs after Exit")
         self.assertEqual([n for n in inst.files() if n.endswith(".loaded")], [])
         self.assertEqual(settings_dict(inst.read(SETTINGS))["fontSize"], "36")
+
+
+class PackagedKblint(KeyvistaTestCase):
+    """kblint.exe as it comes in the release, run by a user from the unzipped folder."""
+
+    setUpClass = classmethod(Package.setUpClass.__func__)
+    unzip = Package.unzip
+
+    def kblint(self, folder, *args):
+        # Output through a file: Wine may hand a pipe on to its long-lived helpers.
+        log = os.path.join(self.wine.scratch_dir(), "kblint.out")
+        with open(log, "wb") as out:
+            rc = subprocess.run(["wine", "kblint.exe"] + list(args), cwd=folder, env=self.wine.env,
+                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, timeout=60).returncode
+        with open(log, "rb") as f:
+            return rc, f.read().decode("utf-8", "replace").replace("\r\n", "\n")
+
+    def test_kblint_checks_every_shipped_layout_and_has_no_render(self):
+        folder = self.unzip(self.wine.scratch_dir())
+        layouts = sorted(n for n in os.listdir(folder) if n.endswith(".kb"))
+        self.assertTrue(os.path.exists(os.path.join(folder, "kblint.exe")))
+        rc, out = self.kblint(folder, "check", *layouts)
+        self.assertEqual((rc, out.splitlines()), (0, ["%s: ok" % n for n in layouts]), out)
+        with open(os.path.join(folder, "mine.kb"), "wb") as f:
+            f.write(b"width 300\r\nheight 120\r\nnKeysDefined 1\r\nKBVersion 3\r\ncategory Mine\r\nwidth 300\r\n"
+                    b"key 65 10 10 50 50 a A 1 0\r\n")
+        rc, out = self.kblint(folder, "check", "mine.kb")
+        self.assertEqual(rc, 1, out)
+        self.assertIn('mine.kb: line 7, token 1: error: "key" is not a number for the left edge of the key', out)
+        rc, out = self.kblint(folder, "render", "mine.kb", "-o", "mine.png")
+        self.assertEqual(rc, 2, out)
+        self.assertIn("render is not available", out)
