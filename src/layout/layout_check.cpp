@@ -201,16 +201,30 @@ size_t unknownEscape(const std::wstring& label, size_t& length) {
   return std::wstring::npos;
 }
 
+// The start of the n-th whitespace-separated token from a record's tag on (1: the tag). A
+// record whose numbers run into the next field has fewer tokens than fields; the count
+// then stops at the last one.
+size_t fieldOffset(std::string_view bytes, size_t recordOffset, int n) {
+  size_t pos = recordOffset, start = recordOffset;
+  std::string_view token;
+  for (int i = 0; i < n && nextFileToken(bytes, pos, token); ++i) start = pos - token.size();
+  return start;
+}
+
 void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const LayoutParseTrace& trace,
                const LayoutCheckOptions& options, std::vector<LayoutFinding>& findings) {
   const double width = layout.width, height = layout.height;
   for (size_t i = 0; i < layout.keys.size(); ++i) {
     const KeyDefinition& key = layout.keys[i];
     const size_t at = trace.stored[i].offset;
-    auto warn = [&](std::string message) { findings.push_back(findingAt(bytes, at, false, std::move(message))); };
+    // At the record's tag, or at the field the warning is about.
+    auto warnAt = [&](int field, std::string message) {
+      findings.push_back(findingAt(bytes, fieldOffset(bytes, at, field), false, std::move(message)));
+    };
+    auto warn = [&](std::string message) { warnAt(1, std::move(message)); };
 
     if (!isKnownCode(key.keyCode))
-      warn("key code " + std::to_string(key.keyCode) +
+      warnAt(2, "key code " + std::to_string(key.keyCode) +
            " is neither a Windows virtual-key code nor one of Keyvista's codes 1025 to 1035: nothing ever lights "
            "this key");
 
@@ -244,13 +258,13 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
       size_t length = 0;
       size_t open = unknownEscape(*labels[l], length);
       if (open != std::wstring::npos)
-        warn("the " + std::string(which[l]) + " " + quoted(*raws[l]) + " holds " +
+        warnAt(7 + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " holds " +
              wideToUtf8(labels[l]->substr(open, length)) +
              ", which is not an escape Keyvista knows (they are case-sensitive): it is shown as written");
       if (options.labelWidth && !labels[l]->empty() && key.width > 0) {
         double drawn = options.labelWidth(*labels[l], key.useSmallFont);
         if (drawn > key.width && key.keyCode != MouseSpeedIndicator)
-          warn("the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " + number(std::ceil(drawn)) +
+          warnAt(7 + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " + number(std::ceil(drawn)) +
                " px wide in the " + (key.useSmallFont ? "small font (" + options.smallFontName : "large font (" +
                options.largeFontName) + "), wider than its key (" + number(key.width) + " px)" +
                (key.useSmallFont ? "" : ": set the small-font flag or shorten it"));

@@ -148,37 +148,37 @@ TEST(LayoutCheck, WarningsDoNotFailTheCheck) {
     const char* what;
     std::string text;
     const wchar_t* name;
-    int line;
+    int line, token;
     const char* says;
   };
   auto withRecord = [](const std::string& record) {
     return "width 300\nheight 120\nnKeysDefined 1\nKBVersion 3\ncategory Example\n" + record + "\n";
   };
   const Case cases[] = {
-      {"another version", "width 300\nheight 120\nnKeysDefined 0\nKBVersion 2\ncategory Example\n", L"a.kb", 4,
+      {"another version", "width 300\nheight 120\nnKeysDefined 0\nKBVersion 2\ncategory Example\n", L"a.kb", 4, 1,
        "\"KBVersion\" is 2, not 3"},
-      {"upper-case ending", header + records, L"EXAMPLE.KB", 0, "does not end in \".kb\" (lower case)"},
-      {"more records than declared", header + records + "key 66 240 10 50 50 b B 1 0\n", L"a.kb", 9,
+      {"upper-case ending", header + records, L"EXAMPLE.KB", 0, 0, "does not end in \".kb\" (lower case)"},
+      {"more records than declared", header + records + "key 66 240 10 50 50 b B 1 0\n", L"a.kb", 9, 1,
        "goes on after the 3 key records that \"nKeysDefined\" declares"},
-      {"a skipped record", withRecord("KEY 65 10 10 50 50 a A 1 0\nkey 66 70 10 50 50 b B 1 0"), L"a.kb", 6,
+      {"a skipped record", withRecord("KEY 65 10 10 50 50 a A 1 0\nkey 66 70 10 50 50 b B 1 0"), L"a.kb", 6, 1,
        "tag is \"KEY\", not \"key\""},
-      {"outside the canvas", withRecord("key 65 -5 10 50 50 a A 1 0"), L"a.kb", 6, "outside the canvas of 300 x 120"},
-      {"under the right frame", withRecord("key 65 245 10 50 50 a A 1 0"), L"a.kb", 6,
+      {"outside the canvas", withRecord("key 65 -5 10 50 50 a A 1 0"), L"a.kb", 6, 1, "outside the canvas of 300 x 120"},
+      {"under the right frame", withRecord("key 65 245 10 50 50 a A 1 0"), L"a.kb", 6, 1,
        "within 10 px of the canvas's right edge (300)"},
-      {"under the bottom frame", withRecord("key 65 10 40 50 50 a A 1 0"), L"a.kb", 6,
+      {"under the bottom frame", withRecord("key 65 10 40 50 50 a A 1 0"), L"a.kb", 6, 1,
        "within 40 px of the canvas's bottom edge (120)"},
-      {"speed indicator reaches by its width", withRecord("key 1028 10 30 60 10 %0% %0% 0 0"), L"a.kb", 6,
+      {"speed indicator reaches by its width", withRecord("key 1028 10 30 60 10 %0% %0% 0 0"), L"a.kb", 6, 1,
        "reaches y 90"},
-      {"no area", withRecord("key 65 10 10 0 50 a A 1 0"), L"a.kb", 6, "covers nothing"},
+      {"no area", withRecord("key 65 10 10 0 50 a A 1 0"), L"a.kb", 6, 1, "covers nothing"},
       {"overlap", header + "key 65 10 10 50 50 a A 1 0\nkey 66 50 10 50 50 b B 1 0\nkey 67 200 10 50 50 c C 1 0\n",
-       L"a.kb", 7, "key 66 ('B') overlaps key 65 ('A') of line 6"},
-      {"unknown code", withRecord("key 7 10 10 50 50 a A 1 0"), L"a.kb", 6,
+       L"a.kb", 7, 1, "key 66 ('B') overlaps key 65 ('A') of line 6"},
+      {"unknown code", withRecord("key 7 10 10 50 50 a A 1 0"), L"a.kb", 6, 2,
        "key code 7 is neither a Windows virtual-key code"},
-      {"unknown escape", withRecord("key 65 10 10 50 50 %xyz% A 1 0"), L"a.kb", 6,
+      {"unknown escape", withRecord("key 65 10 10 50 50 %xyz% A 1 0"), L"a.kb", 6, 7,
        "holds %xyz%, which is not an escape Keyvista knows"},
-      {"wrong case of an escape", withRecord("key 65 10 10 50 50 a %Shift% 1 0"), L"a.kb", 6,
+      {"wrong case of an escape", withRecord("key 65 10 10 50 50 a %Shift% 1 0"), L"a.kb", 6, 8,
        "the shifted label \"%Shift%\" holds %Shift%"},
-      {"label too wide", withRecord("key 8 10 10 50 50 Backspace Backspace 0 0"), L"a.kb", 6,
+      {"label too wide", withRecord("key 8 10 10 50 50 Backspace Backspace 0 0"), L"a.kb", 6, 7,
        "is 108 px wide in the large font (Arial 24), wider than its key (50 px)"},
   };
   for (const Case& c : cases) {
@@ -188,6 +188,7 @@ TEST(LayoutCheck, WarningsDoNotFailTheCheck) {
     ASSERT_EQ(result.findings.size(), 1u) << describe(result);
     EXPECT_FALSE(result.findings[0].error);
     EXPECT_EQ(result.findings[0].line, c.line);
+    EXPECT_EQ(result.findings[0].token, c.token);
     EXPECT_NE(result.findings[0].message.find(c.says), std::string::npos) << result.findings[0].message;
   }
   // Known escapes, a lone percent sign and labels that fit raise nothing.
