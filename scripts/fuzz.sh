@@ -15,7 +15,7 @@ CC=clang-14 CXX=clang++-14 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_T
   -DKEYVISTA_FUZZ=ON >/dev/null
 ninja -C "$build" -j "$jobs" fuzz_targets >/dev/null
 
-targets=$(cat "$fuzz/targets.txt")
+targets=$(tr "\n" " " <"$fuzz/targets.txt")
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
 for target in $targets; do
