@@ -23,13 +23,6 @@ SMALL = layout(300, 100, [(65, 10, 10, 40, 40, "a", "A", 1, 0)])
 SEED = int(os.environ.get("KEYVISTA_FAULT_SEED", "20261222"))
 
 
-def exe_has_text(text):
-    """Whether Keyvista.exe holds this text (as UTF-16): tells whether a message of another
-    change has landed yet."""
-    with open(os.path.join(harness.build_dir(), "Keyvista.exe"), "rb") as f:
-        return text.encode("utf-16-le") in f.read()
-
-
 class FaultTestCase(KeyvistaTestCase):
     def settle_box_or_none(self, timeout):
         """The first message box within timeout (dismissed), or None."""
@@ -39,18 +32,14 @@ class FaultTestCase(KeyvistaTestCase):
         return box
 
     def expect_save_failure_box(self, inst, program):
-        """The save-failure message, read and dismissed; strict once the exe has it."""
+        """The save-failure message (caption "Keyvista", error icon, the file's path on its
+        second line), read and dismissed; then the program ends."""
         box = self.wine.msgbox(15)
-        if not exe_has_text(SAVE_FAILURE):
-            # Expected to come with the user-visible failure messages; until then the
-            # process must still end by itself.
-            if box:
-                self.wine.msgbox_ok(box["hwnd"])
-            program.wait(15)
-            return
-        self.assertIsNotNone(box, "no save-failure message")
+        self.assertIsNotNone(box, "no save-failure message; output: %s" % program.output()[-800:])
         self.assertEqual(box["title"], "Keyvista")
-        self.assertTrue(box["text"].startswith(SAVE_FAILURE + "\r\n" + inst.win_path + SETTINGS), box["text"])
+        self.assertTrue(box["text"].startswith(SAVE_FAILURE + "\r\n" + inst.win_path + SETTINGS + "\r\n"),
+                        box["text"])
+        self.assertEqual(self.wine.msgbox_icon(box), "error")
         self.assertTrue(self.wine.msgbox_ok(box["hwnd"]))
         program.wait(15)
 
