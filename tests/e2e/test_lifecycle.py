@@ -161,7 +161,7 @@ class CapsLock(InputTestCase):
         self.close_and_wait(program, window)
 
 
-class FailureMessages(KeyvistaTestCase):
+class FailureMessages(InputTestCase):
     def expect_failure_box(self, text_start):
         box = self.wine.msgbox(20)
         self.assertIsNotNone(box, "no message box")
@@ -215,7 +215,14 @@ class FailureMessages(KeyvistaTestCase):
         self.wine._installs.append(inst)
         inst.add_exe()
         inst.add_layout("us_intl.kb", SMALL)
-        program, window = self.start_window(inst)
+        program, window = self.start_drawn(inst, layout_keys(SMALL))
+        # The hooks are in although the module's path is too long to record: a key lights.
+        self.pointer_to_blank()
+        self.wine.key_down("a")
+        try:
+            self.expect_held({65}, [65])
+        finally:
+            self.wine.key_up("a")
         self.choose_menu_item(window, 4)  # Restart
         found = poll(lambda: self.wine.msgbox(0.1) or [w for w in self.wine.windows(CLASS) if w["pid"] != window["pid"]],
                      15, 0.1)
