@@ -1,6 +1,7 @@
 #include "render/display_dpi.h"
 
 #include "render/display_scale.h"
+#include "render/system_dlls.h"
 
 int32_t systemDpi() {
   HDC screen = GetDC(nullptr);
@@ -19,5 +20,18 @@ int32_t windowDpi(HWND window) {
     UINT dpi = getDpiForWindow(window);
     if (dpi != 0) return usableDpi(static_cast<int32_t>(dpi));
   }
+  // Windows 8.1 has per-monitor DPI too, but only through shcore.dll.
+  using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const GetDpiForMonitorFunction getDpiForMonitor = [] {
+    HMODULE shcore = loadSystemDll(L"shcore.dll");
+    return shcore ? reinterpret_cast<GetDpiForMonitorFunction>(
+                        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                  : nullptr;
+  }();
+  HMONITOR monitor = window ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST) : nullptr;
+  UINT x = 0, y = 0;
+  const int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+  if (getDpiForMonitor && monitor && SUCCEEDED(getDpiForMonitor(monitor, effectiveDpi, &x, &y)) && x != 0)
+    return usableDpi(static_cast<int32_t>(x));
   return systemDpi();
 }
