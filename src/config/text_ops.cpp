@@ -2,8 +2,21 @@
 
 #include <limits>
 
+namespace {
+
+// Whether the pattern occurs. The label escapes all start with "%", and a hostile label can
+// be a megabyte of them: looking for the second unit first skips those runs in one scan.
+bool occursIn(std::wstring_view text, std::wstring_view pattern) {
+  if (pattern.size() < 2) return text.find(pattern) != std::wstring_view::npos;
+  for (size_t at = text.find(pattern[1], 1); at != std::wstring_view::npos; at = text.find(pattern[1], at + 1))
+    if (text.compare(at - 1, pattern.size(), pattern) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 std::wstring replaceAll(std::wstring text, std::wstring_view pattern, std::wstring_view replacement) {
-  if (pattern.empty() || text.find(pattern) == std::wstring::npos) return text;
+  if (pattern.empty() || !occursIn(text, pattern)) return text;
   // One pass into a new buffer. `out` never holds an occurrence, so the first one to form
   // as characters are appended is the leftmost one of the whole text: the one a search
   // from the start would find. A replacement goes back in front of the unread text and is
