@@ -474,7 +474,8 @@ class WineSession:
         """Reuses <build>/e2e-prefix when no other run holds it and it was made by this
         recipe and this Wine; otherwise makes one. Falls back to a temporary prefix."""
         wine_version = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-        stamp = "%s\n%s\n%s" % (PREFIX_RECIPE, wine_version, self.extra_registry)
+        # The marker is read back in text mode, where "\r\n" comes back as "\n".
+        stamp = "%s\n%s\n%s" % (PREFIX_RECIPE, wine_version, self.extra_registry.replace("\r", ""))
         cached = os.path.join(self.build, self.prefix_name)
         prefix = None
         if os.environ.get("KEYVISTA_E2E_FRESH_PREFIX") != "1" and os.access(self.build, os.W_OK):
