@@ -45,7 +45,7 @@ void sampleMovement(InputState& input, int32_t x, int32_t y, uint32_t time) {
     if (elapsed < speedSampleIntervalMs) return;
     push(input.speedX, (static_cast<double>(x) - input.lastMouseX) / elapsed);
     push(input.speedY, (static_cast<double>(y) - input.lastMouseY) / elapsed);
-    input.redrawRequested = true;
+    requestFrame(input);
   }
   input.lastMouseX = x;
   input.lastMouseY = y;
@@ -73,14 +73,14 @@ bool keyboardEvent(InputState& input, const InputSettings& settings, uint32_t me
     if (code == leftShiftKey) input.leftShiftDown = true;
     if (code == rightShiftKey) input.rightShiftDown = true;
     if (settings.debug) titleCode = code;
-    input.redrawRequested = true;
+    requestFrame(input);
   } else if (message == keyUpMessage || message == sysKeyUpMessage) {
     // Toggled before the trap test, so the release that turns trapping on is swallowed.
     if (code == scrollLockKey) input.trapActive = !input.trapActive;
     removePressedCode(input, code);
     if (code == leftShiftKey) input.leftShiftDown = false;
     if (code == rightShiftKey) input.rightShiftDown = false;
-    input.redrawRequested = true;
+    requestFrame(input);
   }
   bool swallow = input.trapActive && settings.trapKeyboard;
   trackCapsLock(input, message, code, swallow);
@@ -132,7 +132,7 @@ bool mouseEvent(InputState& input, const InputSettings& settings, uint32_t messa
       break;
     default: redraw = false; break;  // double clicks and the rest show nothing
   }
-  if (redraw) input.redrawRequested = true;
+  if (redraw) requestFrame(input);
   return input.trapActive && settings.trapMouse;
 }
 

@@ -53,9 +53,15 @@ bool holdsMotion(const SpeedRing& ring) {
   return false;
 }
 
+void requestFrame(InputState& state) {
+  state.redrawRequested = true;
+  if (void (*wake)(void*) = state.wakeRenderer.load(std::memory_order_acquire))
+    wake(state.wakeContext.load(std::memory_order_relaxed));
+}
+
 void requestRepaint(InputState& state) {
   state.repaintRequested = true;
-  state.redrawRequested = true;
+  requestFrame(state);
 }
 
 void addPressedCode(InputState& state, int32_t code) {

@@ -56,6 +56,10 @@ struct InputState {
   // The window's picture was lost (painted over, restored, a new device): the next frame is
   // presented even when it shows nothing new. Always set together with redrawRequested.
   std::atomic<bool> repaintRequested{false};
+  // Wakes the render thread from its pause between passes; installed by that thread (the
+  // context first), null until then.
+  std::atomic<void (*)(void*)> wakeRenderer{nullptr};
+  std::atomic<void*> wakeContext{nullptr};
   std::atomic<bool> firstFrameDrawn{false};
   // The keyboard hook's own: Caps Lock is down, so its repeats do not turn it over again.
   bool capsLockHeld = false;
@@ -70,7 +74,10 @@ struct InputState {
 // The process's one input state, defined with the Windows hooks.
 extern InputState inputState;
 
-// Asks for a frame that is presented whatever it shows.
+// Asks for a frame and wakes the render thread, so a change after a quiet pass is drawn at
+// once: what the hooks and the window do after changing what a frame shows.
+void requestFrame(InputState& state);
+// The same for a frame that is presented whatever it shows.
 void requestRepaint(InputState& state);
 
 void addPressedCode(InputState& state, int32_t code);

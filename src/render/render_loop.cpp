@@ -67,3 +67,21 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
   }
   return false;
 }
+
+namespace {
+
+// Time left until `start` + renderPassPauseMs, kept within 0 to renderPassPauseMs; the
+// difference is taken modulo 2^32 so a clock wrap changes nothing.
+int32_t timeLeftInPass(int32_t startMs, int32_t nowMs) {
+  const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(nowMs) - static_cast<uint32_t>(startMs));
+  if (elapsed < 0) return renderPassPauseMs;  // a clock that went back: wait a whole pass
+  return elapsed >= renderPassPauseMs ? 0 : renderPassPauseMs - elapsed;
+}
+
+}  // namespace
+
+int32_t restOfPassMs(int32_t passStartMs, int32_t nowMs) { return timeLeftInPass(passStartMs, nowMs); }
+
+int32_t holdAfterWakeMs(bool anyFrameServed, int32_t lastFramePassStartMs, int32_t nowMs) {
+  return anyFrameServed ? timeLeftInPass(lastFramePassStartMs, nowMs) : 0;
+}

@@ -53,3 +53,11 @@ struct RenderPlatform {
 // have shown exactly what the last presented one shows and was skipped.
 bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& store, const KeyboardLayout& layout,
                    int32_t clockMs, const RenderPlatform& platform);
+
+// Pacing between passes. After a pass the thread waits for a wake (input) until the pass's
+// renderPassPauseMs are up: this is how long that is, from a millisecond clock.
+int32_t restOfPassMs(int32_t passStartMs, int32_t nowMs);
+// After a wake, how long to hold the next pass back so that served frames stay at least
+// one pass apart; 0 when the last served frame is that long ago (a change after a quiet
+// pass is drawn at once).
+int32_t holdAfterWakeMs(bool anyFrameServed, int32_t lastFramePassStartMs, int32_t nowMs);

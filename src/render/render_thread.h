@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 
+struct Canvas;
 struct ConfigStore;
 struct DeviceHandoff;
 struct InputState;
@@ -18,6 +19,9 @@ struct RenderThreadContext {
   void* window = nullptr;  // the main window (HWND)
   const std::atomic<bool>* exitRequested = nullptr;
   DeviceHandoff* handoff = nullptr;  // who may use the device (render/device_state.h)
+  // What frames are drawn on; null: the renderer's own canvas. Tests put a counting one
+  // in front of the renderer's.
+  const Canvas* canvas = nullptr;
 };
 
 // Posted to the main window once the first frame was drawn (WM_APP + 0x57).

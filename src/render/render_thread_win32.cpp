@@ -40,6 +40,27 @@ bool frameWasSeen(void* context) {
   return !noteFramePresented(*thread.handoff, thread.renderer->presentState);
 }
 
+// A millisecond clock that does not step with the system time.
+int32_t passClockMs() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<int32_t>(static_cast<uint64_t>(now.QuadPart) * 1000u / static_cast<uint64_t>(frequency.QuadPart));
+}
+
+// The auto-reset event the hooks set: made once and kept for the life of the process, so
+// a hook that runs while the thread ends never signals a closed handle.
+HANDLE wakeEvent() {
+  static HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  return event;
+}
+
+void setWakeEvent(void* event) { SetEvent(static_cast<HANDLE>(event)); }
+
 }  // namespace
 
 DWORD WINAPI renderThreadMain(LPVOID parameter) {
@@ -49,23 +70,45 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
     return 0;
   RenderPlatform platform;
   platform.context = parameter;
-  platform.canvas = rendererCanvas(*thread->renderer);
+  platform.canvas = thread->canvas ? *thread->canvas : rendererCanvas(*thread->renderer);
   platform.readEnvironment = readEnvironment;
   platform.stop = thread->exitRequested;
   platform.frameWasSeen = frameWasSeen;
   platform.keyIsDown = physicalKeyIsDown;
   RenderLoopState loop;
   bool firstFrameAnnounced = false;
+  HANDLE wake = wakeEvent();
+  if (wake) {
+    thread->input->wakeContext.store(wake, std::memory_order_relaxed);
+    thread->input->wakeRenderer.store(setWakeEvent, std::memory_order_release);
+  }
+  bool anyFrameServed = false;
+  int32_t lastFramePassStart = 0;
   for (;;) {
+    const int32_t passStart = passClockMs();
     PassGate gate = devicePassGate(*thread->handoff);
     if (gate == PassGate::AskMainThread) PostMessageW(static_cast<HWND>(thread->window), deviceRepairMessage, 0, 0);
+    // Passes that wait for the device keep their pace too: input only wakes drawing.
+    bool paced = gate != PassGate::Draw;
     if (gate == PassGate::Draw)
-      runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
+      paced = runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
     if (!firstFrameAnnounced && thread->input->firstFrameDrawn) {
       firstFrameAnnounced = true;
       PostMessageW(static_cast<HWND>(thread->window), firstFrameMessage, 0, 0);
     }
-    Sleep(renderPassPauseMs);
+    if (paced) {
+      anyFrameServed = true;
+      lastFramePassStart = passStart;
+    }
+    if (*thread->exitRequested) return 0;
+    // Input wakes the thread early; a wake right after a frame still waits for the pass.
+    const DWORD rest = static_cast<DWORD>(restOfPassMs(passStart, passClockMs()));
+    if (!wake) {
+      Sleep(rest);
+    } else if (WaitForSingleObject(wake, rest) == WAIT_OBJECT_0) {
+      const int32_t hold = holdAfterWakeMs(anyFrameServed, lastFramePassStart, passClockMs());
+      if (hold > 0) Sleep(static_cast<DWORD>(hold));
+    }
     if (*thread->exitRequested) return 0;
   }
 }

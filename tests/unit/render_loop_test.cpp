@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 #include "config/config_store.h"
+#include "input/hook_events.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/render_loop.h"
@@ -305,4 +307,58 @@ TEST_F(ChangeFixture, AFrameTheScreenDidNotTakeIsOwedAgain) {
   environment.canDraw = true;
   EXPECT_TRUE(pass());
   EXPECT_EQ(framesDrawn, 3);
+}
+
+TEST(RenderPacing, APassWaitsForInputUntilItsTimeIsUp) {
+  struct Case {
+    int32_t start, now, rest;
+  };
+  const Case cases[] = {
+      {1000, 1000, 33}, {1000, 1010, 23}, {1000, 1032, 1}, {1000, 1033, 0}, {1000, 1200, 0},
+      {1000, 990, 33},  // a clock that went back waits one whole pass
+      {INT32_MAX - 5, INT32_MIN + 4, 23},  // across the wrap of the clock: 10 ms in
+  };
+  for (const Case& c : cases) EXPECT_EQ(restOfPassMs(c.start, c.now), c.rest) << c.start << " " << c.now;
+}
+
+TEST(RenderPacing, AWakeIsHeldBackOnlyRightAfterAFrame) {
+  EXPECT_EQ(holdAfterWakeMs(false, 0, 5), 0);      // no frame yet: at once
+  EXPECT_EQ(holdAfterWakeMs(true, 1000, 1005), 28);  // 5 ms after a frame's pass began
+  EXPECT_EQ(holdAfterWakeMs(true, 1000, 1033), 0);   // a quiet pass went by: at once
+  EXPECT_EQ(holdAfterWakeMs(true, 1000, 5000), 0);
+}
+
+TEST(RenderPacing, HooksWakeTheRendererWhenTheyChangeWhatIsShown) {
+  static int wakes = 0;
+  static void* wokenWith = nullptr;
+  wakes = 0;
+  InputState input;
+  int marker = 0;
+  requestFrame(input);  // nothing installed yet: just the request
+  EXPECT_TRUE(input.redrawRequested);
+  input.wakeContext = &marker;
+  input.wakeRenderer = [](void* context) {
+    ++wakes;
+    wokenWith = context;
+  };
+  requestRepaint(input);
+  EXPECT_EQ(wakes, 1);
+  EXPECT_EQ(wokenWith, &marker);
+  EXPECT_TRUE(input.repaintRequested);
+
+  // Through the hook decisions: presses, releases, buttons, wheel notches and movement
+  // samples wake; movement between samples does not.
+  input.firstFrameDrawn = true;
+  InputSettings settings;
+  std::optional<int32_t> title;
+  keyboardEvent(input, settings, keyDownMessage, 65, 0, title);
+  keyboardEvent(input, settings, keyUpMessage, 65, 0, title);
+  mouseEvent(input, settings, leftButtonDownMessage, 0, 0, 0, 0, 0);
+  mouseEvent(input, settings, mouseWheelMessage, 0, 0, 120u << 16, 0, 0);
+  EXPECT_EQ(wakes, 5);
+  mouseEvent(input, settings, mouseMoveMessage, 10, 10, 0, 100, 0);  // the first only stores the position
+  mouseEvent(input, settings, mouseMoveMessage, 20, 10, 0, 110, 0);  // 10 ms later: no sample
+  EXPECT_EQ(wakes, 5);
+  mouseEvent(input, settings, mouseMoveMessage, 30, 10, 0, 140, 0);  // a sample
+  EXPECT_EQ(wakes, 6);
 }

@@ -1,0 +1,213 @@
+// The render thread on a real window and device: it presents a frame only when what it
+// shows changes, and input wakes it at once.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+#include "config/config_store.h"
+#include "config/live_settings.h"
+#include "input/input_state.h"
+#include "layout/keyboard_layout.h"
+#include "platform/input_lock.h"
+#include "render/device_state.h"
+#include "render/render_thread.h"
+#include "render/renderer_d3d9.h"
+
+namespace {
+
+constexpr uint32_t heldFace = 0xFFFFFFFFu;  // the default "pressed" colour
+
+// Counts what reaches the renderer's canvas and notes, per presented frame, whether a
+// held key's face was drawn in it.
+struct CountingCanvas {
+  Canvas inner;
+  std::atomic<int> presents{0};
+  std::atomic<bool> heldInFrame{false};
+  std::vector<bool> heldPerFrame;  // written by the render thread, read after it ended
+  std::atomic<int64_t> lastPresentTicks{0};
+
+  Canvas canvas() {
+    Canvas c;
+    c.target = this;
+    c.beginFrame = [](void* t, uint32_t color) {
+      self(t).heldInFrame = false;
+      self(t).inner.beginFrame(self(t).inner.target, color);
+    };
+    c.drawVertices = [](void* t, PrimitiveKind kind, const ScreenVertex* v, int count, int primitives) {
+      for (int i = 0; i < count; ++i)
+        if (v[i].color == heldFace) self(t).heldInFrame = true;
+      self(t).inner.drawVertices(self(t).inner.target, kind, v, count, primitives);
+    };
+    c.drawLabel = [](void* t, const std::wstring& text, const LabelRect& rect, bool small, uint32_t color) {
+      self(t).inner.drawLabel(self(t).inner.target, text, rect, small, color);
+    };
+    c.present = [](void* t) {
+      self(t).inner.present(self(t).inner.target);
+      self(t).heldPerFrame.push_back(self(t).heldInFrame);
+      LARGE_INTEGER now;
+      QueryPerformanceCounter(&now);
+      self(t).lastPresentTicks = now.QuadPart;
+      ++self(t).presents;
+    };
+    c.abandonFrame = [](void* t) {
+      if (self(t).inner.abandonFrame) self(t).inner.abandonFrame(self(t).inner.target);
+    };
+    return c;
+  }
+  static CountingCanvas& self(void* t) { return *static_cast<CountingCanvas*>(t); }
+};
+
+HWND createWindow() {
+  static bool registered = false;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!registered) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = L"KeyvistaRenderThreadTest";
+    registered = RegisterClassW(&wc) != 0;
+  }
+  HWND window = CreateWindowExW(0, L"KeyvistaRenderThreadTest", L"render thread test", WS_POPUP | WS_VISIBLE, 60,
+                                60, 240, 100, nullptr, nullptr, instance, nullptr);
+  UpdateWindow(window);
+  return window;
+}
+
+// Pumps the window's messages while waiting, as the main thread does.
+template <typename Done>
+bool pumpUntil(Done done, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(1);
+  }
+  return true;
+}
+
+double ticksToMs(int64_t ticks) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
+}
+
+struct RenderThreadTest : ::testing::Test {
+  ConfigStore store;
+  KeyboardLayout layout;
+  InputState input;
+  Renderer renderer;
+  DeviceHandoff handoff;
+  std::atomic<bool> exitRequested{false};
+  CountingCanvas counting;
+  Canvas canvas;
+  RenderThreadContext context;
+  HWND window = nullptr;
+  HANDLE thread = nullptr;
+
+  void SetUp() override {
+    loadConfigStore(store, L"C:\\nonexistent-keyvista\\Keyvista.config");
+    for (uint16_t code : {65, 66, 1025}) {
+      KeyDefinition key;
+      key.keyCode = code;
+      key.x = 10.0f + 75.0f * static_cast<float>(layout.keys.size());
+      key.y = 10;
+      key.width = key.height = 60;
+      key.label = L"k";
+      layout.keys.push_back(key);
+    }
+    window = createWindow();
+    ASSERT_NE(window, nullptr);
+    createRenderer(renderer, window, store);
+    ASSERT_NE(renderer.device, nullptr);
+    ASSERT_TRUE(initInputLock());
+    counting.inner = rendererCanvas(renderer);
+    canvas = counting.canvas();
+    context.renderer = &renderer;
+    context.layout = &layout;
+    context.store = &store;
+    context.input = &input;
+    context.window = window;
+    context.exitRequested = &exitRequested;
+    context.handoff = &handoff;
+    context.canvas = &canvas;
+  }
+  void start() {
+    input.redrawRequested = true;  // what the window's first paint asks for
+    thread = CreateThread(nullptr, 0, renderThreadMain, &context, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return counting.presents >= 1; }, 5000)) << "no first frame";
+  }
+  void TearDown() override {
+    exitRequested = true;
+    if (thread) {
+      WaitForSingleObject(thread, 5000);
+      CloseHandle(thread);
+    }
+    deleteInputLock();
+    releaseRenderer(renderer);
+    if (window) DestroyWindow(window);
+  }
+};
+
+}  // namespace
+
+TEST_F(RenderThreadTest, TenIdleSecondsPresentOnlyTheFirstFrame) {
+  // Held all along, and never purged (there is no key state to ask for): the purge still
+  // asks for a frame every eleventh pass, which shows nothing new.
+  addPressedCode(input, 1025);
+  start();
+  pumpUntil([] { return false; }, 10000);
+  std::printf("frames presented in 10 s idle: %d\n", counting.presents.load());
+  EXPECT_EQ(counting.presents, 1);
+}
+
+TEST_F(RenderThreadTest, APressIsPresentedAtOnceAndAPressReleasedWithinAPassStillShows) {
+  start();
+  pumpUntil([] { return false; }, 300);  // a few quiet passes
+  ASSERT_EQ(counting.presents, 1);
+
+  // Five presses, each after a few quiet passes, at random points of the 33 ms pass. A
+  // thread that only slept would take half a pass on the median; a woken one a frame.
+  std::vector<double> latencies;
+  for (int i = 0; i < 5; ++i) {
+    pumpUntil([] { return false; }, 100 + 17 * i);
+    const int before = counting.presents;
+    LARGE_INTEGER pressed;
+    QueryPerformanceCounter(&pressed);
+    addPressedCode(input, 65);
+    requestFrame(input);  // what the keyboard hook does after a key-down
+    ASSERT_TRUE(pumpUntil([&] { return counting.presents > before; }, 2000));
+    latencies.push_back(ticksToMs(counting.lastPresentTicks - pressed.QuadPart));
+    removePressedCode(input, 65);
+    requestFrame(input);
+    ASSERT_TRUE(pumpUntil([&] { return counting.presents > before + 1; }, 2000));
+  }
+  std::vector<double> sorted = latencies;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf("press to present after quiet passes, median of 5: %.1f ms (max %.1f)\n", sorted[2], sorted[4]);
+  EXPECT_LT(sorted[2], 20.0);
+  counting.heldPerFrame.clear();  // no frame is due: the last release has been shown
+
+  // Down and up again before the thread can look: the lock keeps it out in between.
+  const int before = counting.presents;
+  {
+    InputLockGuard lock;
+    addPressedCode(input, 66);
+    requestFrame(input);
+    removePressedCode(input, 66);
+    requestFrame(input);
+  }
+  ASSERT_TRUE(pumpUntil([&] { return counting.presents >= before + 2; }, 2000));
+  pumpUntil([] { return false; }, 300);
+  exitRequested = true;
+  WaitForSingleObject(thread, 5000);
+  CloseHandle(thread);
+  thread = nullptr;
+  EXPECT_EQ(counting.heldPerFrame, (std::vector<bool>{true, false}));
+}
