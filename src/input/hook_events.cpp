@@ -45,6 +45,7 @@ void sampleMovement(InputState& input, int32_t x, int32_t y, uint32_t time) {
     if (elapsed < speedSampleIntervalMs) return;
     push(input.speedX, (static_cast<double>(x) - input.lastMouseX) / elapsed);
     push(input.speedY, (static_cast<double>(y) - input.lastMouseY) / elapsed);
+    input.speedSampleCount.fetch_add(1, std::memory_order_relaxed);
     requestFrame(input);
   }
   input.lastMouseX = x;

@@ -69,6 +69,9 @@ struct InputState {
   uint32_t lastMouseTime = 0;  // 0: no sample yet
   SpeedRing speedX;
   SpeedRing speedY;
+  // Movement samples the mouse hook has pushed, so the render pass can tell a mouse that
+  // still moves from one that rests.
+  std::atomic<uint32_t> speedSampleCount{0};
 };
 
 // The process's one input state, defined with the Windows hooks.

@@ -44,6 +44,13 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
                    int32_t clockMs, const RenderPlatform& platform) {
   refreshLiveSettings(loop.settings, store);
   const InputSettings& settings = loop.settings.input;
+  const uint32_t samples = input.speedSampleCount.load(std::memory_order_relaxed);
+  if (samples != loop.speedSamplesSeen) {
+    loop.speedSamplesSeen = samples;
+    loop.passesWithoutSample = 0;
+  } else if (loop.passesWithoutSample < zeroSampleQuietPasses) {
+    ++loop.passesWithoutSample;
+  }
   expireWheelCodes(input, clockMs);
 
   // Cleared before drawing, so a request made during the frame gets the next pass.
@@ -55,9 +62,10 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
   }
 
   // Zeros only while the indicator still shows motion: once it rests, idle passes stop
-  // drawing and the purge below gets its turn.
+  // drawing and the purge below gets its turn. And only once the mouse has stopped
+  // sending samples, so zeros do not water down the speed of a mouse that still moves.
   if (loop.idleCount < zeroSamplePasses && layout.hasMouseElements && settings.hookMouse &&
-      sinkSpeedTowardRest(input))
+      loop.passesWithoutSample >= zeroSampleQuietPasses && sinkSpeedTowardRest(input))
     input.redrawRequested = true;
   ++loop.idleCount;
   if (loop.idleCount > purgeAfterPasses &&

@@ -17,6 +17,10 @@ struct KeyboardLayout;
 constexpr int32_t renderPassPauseMs = 33;
 constexpr int32_t zeroSamplePasses = 5;  // idle passes after a frame that may push zeros
 constexpr int32_t purgeAfterPasses = 9;  // the purge runs once more idle passes than this
+// Zeros are pushed only after this many passes without a movement sample: input wakes the
+// thread, so passes line up with the samples, and the pass after a sample comes before the
+// next one (at least 33 ms of event time later) even while the mouse moves.
+constexpr int32_t zeroSampleQuietPasses = 2;
 
 struct RenderLoopState {
   int32_t idleCount = 0;  // passes since the last frame
@@ -26,6 +30,8 @@ struct RenderLoopState {
   bool presentedAny = false;
   FrameState presented;
   uint32_t framesPresented = 0;
+  uint32_t speedSamplesSeen = 0;
+  int32_t passesWithoutSample = zeroSampleQuietPasses;
 };
 
 // The window as the next frame finds it.

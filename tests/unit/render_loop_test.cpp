@@ -362,3 +362,23 @@ TEST(RenderPacing, HooksWakeTheRendererWhenTheyChangeWhatIsShown) {
   mouseEvent(input, settings, mouseMoveMessage, 30, 10, 0, 140, 0);  // a sample
   EXPECT_EQ(wakes, 6);
 }
+
+// Input wakes the thread, so each sample gets a pass of its own and the pass after comes
+// before the next sample: zeros pushed there would halve the speed of a moving mouse.
+TEST_F(LoopFixture, AMovingMouseIsNotWateredDownByZeroSamples) {
+  layout.hasMouseElements = true;
+  input.firstFrameDrawn = true;
+  const InputSettings settings = readInputSettings(store);
+  uint32_t time = 1000;
+  mouseEvent(input, settings, mouseMoveMessage, 0, 0, 0, time, 0);
+  for (int i = 1; i <= 12; ++i) {
+    time += 40;  // a sample every 40 ms of event time, 1 px/ms to the right
+    mouseEvent(input, settings, mouseMoveMessage, 40 * i, 0, 0, time, 0);
+    pass();  // woken by the sample: draws it
+    pass();  // 33 ms later, before the next sample
+  }
+  EXPECT_DOUBLE_EQ(mean(input.speedX), 1.0);
+  // Once the samples stop, the indicator still sinks to rest within a few passes.
+  for (int i = 0; i < 14; ++i) pass();
+  EXPECT_EQ(mean(input.speedX), 0.0);
+}
