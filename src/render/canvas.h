@@ -21,14 +21,19 @@ struct Canvas {
   void* target = nullptr;
   // Clears to the colour (ARGB) and begins the scene.
   void (*beginFrame)(void* target, uint32_t clearColor) = nullptr;
-  // Draws `primitiveCount` primitives from the start of the list.
+  // Draws `primitiveCount` primitives from the start of the list, which may be long: frame
+  // composition hands over the faces of many keys as one triangle list.
   void (*drawVertices)(void* target, PrimitiveKind kind, const ScreenVertex* vertices, int vertexCount,
                        int primitiveCount) = nullptr;
-  // One line of text centred in the rectangle, with the small or the large font.
+  // One line of text centred in the rectangle, with the small or the large font. A canvas
+  // may hold labels back until flushLabels or present.
   void (*drawLabel)(void* target, const std::wstring& text, const LabelRect& rect, bool smallFont,
                     uint32_t color) = nullptr;
   // Ends the scene and shows the frame.
   void (*present)(void* target) = nullptr;
+  // Optional (null: nothing to do): draws the labels held back so far, before anything
+  // drawn later can cover them.
+  void (*flushLabels)(void* target) = nullptr;
   // Optional (null: nothing to do): ends a scene that will not be shown, when a frame is
   // given up half-way because the program is ending.
   void (*abandonFrame)(void* target) = nullptr;

@@ -1,5 +1,6 @@
 #include "render/frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "input/input_state.h"
@@ -17,6 +18,74 @@ int32_t truncateToInt(float value) {
   if (value <= -2147483648.0f) return INT32_MIN;
   if (value >= 2147483648.0f) return INT32_MAX;
   return static_cast<int32_t>(value);
+}
+
+// The area a key can paint, as a box open on every side. The face covers the pixels whose
+// centres lie in [x, x + width); the label is clipped to its truncated rectangle, which can
+// reach a pixel further. An outline paints one more pixel on the far edges, so with
+// outlines the box grows by a pixel all round. The speed indicator paints its ring and the
+// dot that sits on it.
+struct PixelBox {
+  float left, top, right, bottom;
+};
+
+PixelBox paintedBox(const KeyDefinition& key, bool withOutline) {
+  if (key.keyCode == MouseSpeedIndicator) {
+    const float radius = std::fabs(key.width) * 0.5f, reach = radius * 1.2f + 2.0f;
+    const float cx = key.x + key.width * 0.5f, cy = key.y + key.width * 0.5f;
+    return PixelBox{cx - reach, cy - reach, cx + reach, cy + reach};
+  }
+  const LabelRect text = keyTextRect(key);
+  const float l = std::min({key.x, key.x + key.width, static_cast<float>(text.left)});
+  const float r = std::max({key.x, key.x + key.width, static_cast<float>(text.right)});
+  const float t = std::min({key.y, key.y + key.height, static_cast<float>(text.top)});
+  const float b = std::max({key.y, key.y + key.height, static_cast<float>(text.bottom)});
+  const float grow = withOutline ? 1.0f : 0.0f;
+  return PixelBox{l - grow, t - grow, r + grow, b + grow};
+}
+
+// Open boxes: keys that only touch paint no pixel in common (without outlines). A box with
+// a NaN edge meets everything, so such a key is never moved past another.
+bool boxesMeet(const PixelBox& a, const PixelBox& b) {
+  return !(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top);
+}
+
+// What a batch of keys still has to draw, in the order a single key draws: all faces in
+// one list, then the labels, then each outline.
+struct FrameBatch {
+  std::vector<ScreenVertex> faces;
+  struct Label {
+    const std::wstring* text;
+    LabelRect rect;
+    bool smallFont;
+    uint32_t color;
+  };
+  std::vector<Label> labels;
+  std::vector<std::wstring> counters;  // texts of wheel counters the labels point into
+  std::vector<ScreenVertex> outlines;  // five per key, each drawn as its own strip
+};
+
+void addFace(FrameBatch& batch, float l, float t, float r, float b, uint32_t color) {
+  // The strip's triangles 0 and 2, which cover the rectangle, wound the same way.
+  const ScreenVertex v[6] = {vertex(l, t, color), vertex(r, t, color), vertex(r, b, color),
+                             vertex(r, b, color), vertex(l, b, color), vertex(l, t, color)};
+  batch.faces.insert(batch.faces.end(), v, v + 6);
+}
+
+void flushBatch(const Canvas& canvas, FrameBatch& batch) {
+  if (!batch.faces.empty()) {
+    const int count = static_cast<int>(batch.faces.size());
+    canvas.drawVertices(canvas.target, PrimitiveKind::TriangleList, batch.faces.data(), count, count / 3);
+  }
+  for (const FrameBatch::Label& label : batch.labels)
+    canvas.drawLabel(canvas.target, *label.text, label.rect, label.smallFont, label.color);
+  if (!batch.labels.empty() && canvas.flushLabels) canvas.flushLabels(canvas.target);
+  for (size_t i = 0; i + 5 <= batch.outlines.size(); i += 5)
+    canvas.drawVertices(canvas.target, PrimitiveKind::LineStrip, batch.outlines.data() + i, 5, 4);
+  batch.faces.clear();
+  batch.labels.clear();
+  batch.counters.clear();
+  batch.outlines.clear();
 }
 
 }  // namespace
@@ -52,9 +121,23 @@ LabelRect keyTextRect(const KeyDefinition& key) {
 LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
   LayoutDrawing drawing;
   drawing.layout = &layout;
-  for (const KeyDefinition& key : layout.keys) {
+  const size_t count = layout.keys.size();
+  std::vector<PixelBox> plain, outlined;
+  plain.reserve(count);
+  outlined.reserve(count);
+  drawing.overlapsEarlier.assign(count, false);
+  drawing.overlapsEarlierWithOutlines.assign(count, false);
+  for (size_t i = 0; i < count; ++i) {
+    const KeyDefinition& key = layout.keys[i];
     if (key.keyCode == MouseSpeedIndicator) drawing.hasIndicator = true;
     else if (key.keyCode <= highestInputCode) drawing.shownCodes.set(key.keyCode);
+    plain.push_back(paintedBox(key, false));
+    outlined.push_back(paintedBox(key, true));
+    for (size_t j = 0; j < i && !drawing.overlapsEarlier[i]; ++j)
+      if (boxesMeet(plain[i], plain[j])) drawing.overlapsEarlier[i] = true;
+    drawing.overlapsEarlierWithOutlines[i] = drawing.overlapsEarlier[i];
+    for (size_t j = 0; j < i && !drawing.overlapsEarlierWithOutlines[i]; ++j)
+      if (boxesMeet(outlined[i], outlined[j])) drawing.overlapsEarlierWithOutlines[i] = true;
   }
   return drawing;
 }
@@ -96,34 +179,53 @@ FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& h
 bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const FrameState& state,
                   const std::atomic<bool>* stop) {
   const FrameSettings& settings = state.colors;
+  const std::vector<KeyDefinition>& keys = drawing.layout->keys;
   canvas.beginFrame(canvas.target, settings.background);
-  std::wstring counterText;
+  FrameBatch batch;
+  batch.faces.reserve(keys.size() * 6);
+  batch.labels.reserve(keys.size());
+  batch.counters.reserve(wheelDirectionCount);
 
-  for (const KeyDefinition& key : drawing.layout->keys) {
+  const std::vector<bool>& overlaps =
+      settings.outlineLoose || settings.outlineHeld ? drawing.overlapsEarlierWithOutlines : drawing.overlapsEarlier;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const KeyDefinition& key = keys[i];
     if (stop && stop->load(std::memory_order_relaxed)) {
       if (canvas.abandonFrame) canvas.abandonFrame(canvas.target);
       return false;
     }
+    if (i >= overlaps.size() || overlaps[i]) flushBatch(canvas, batch);
     if (key.keyCode == MouseSpeedIndicator) {
+      // Drawn at once: whatever is still batched lies clear of it.
       drawMouseSpeedIndicator(canvas, key, state.indicator, state.speedX, state.speedY);
       continue;
     }
     const bool isHeld = key.keyCode <= highestInputCode && state.held.test(key.keyCode);
     const float right = key.x + key.width, bottom = key.y + key.height;
-    fillRect(canvas, key.x, key.y, right, bottom, isHeld ? settings.heldFace : settings.looseFace);
+    addFace(batch, key.x, key.y, right, bottom, isHeld ? settings.heldFace : settings.looseFace);
 
     const std::wstring* text = useShiftedLabel(key.capsInvertsShift, state.shiftDown, state.capsLockOn)
                                    ? &key.shiftedLabel
                                    : &key.label;
     if (isHeld && settings.scrollCounter && isWheelCode(key.keyCode)) {
-      counterText = std::to_wstring(state.wheelCount[wheelDirection(key.keyCode)]);
-      text = &counterText;
+      // Reserved up front for the four wheel directions; a fifth counter flushes first,
+      // so the labels never point into moved strings.
+      if (batch.counters.size() == batch.counters.capacity()) flushBatch(canvas, batch);
+      batch.counters.push_back(std::to_wstring(state.wheelCount[wheelDirection(key.keyCode)]));
+      text = &batch.counters.back();
     }
-    drawLabel(canvas, *text, keyTextRect(key), key.useSmallFont, isHeld ? settings.heldLabel : settings.looseLabel);
+    if (!text->empty())
+      batch.labels.push_back(FrameBatch::Label{text, keyTextRect(key), key.useSmallFont,
+                                               isHeld ? settings.heldLabel : settings.looseLabel});
 
-    if (isHeld ? settings.outlineHeld : settings.outlineLoose)
-      outlineRect(canvas, key.x, key.y, right, bottom, isHeld ? settings.heldOutline : settings.looseOutline);
+    if (isHeld ? settings.outlineHeld : settings.outlineLoose) {
+      const uint32_t c = isHeld ? settings.heldOutline : settings.looseOutline;
+      const ScreenVertex v[5] = {vertex(key.x, key.y, c), vertex(key.x, bottom, c), vertex(right, bottom, c),
+                                 vertex(right, key.y, c), vertex(key.x, key.y, c)};
+      batch.outlines.insert(batch.outlines.end(), v, v + 5);
+    }
   }
+  flushBatch(canvas, batch);
   canvas.present(canvas.target);
   return true;
 }

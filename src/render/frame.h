@@ -37,6 +37,12 @@ struct LayoutDrawing {
   const KeyboardLayout* layout = nullptr;
   CodeSet shownCodes;         // codes some key of the layout shows
   bool hasIndicator = false;  // a key with code MouseSpeedIndicator
+  // Per key (file order): whether what it paints meets what a key before it paints. Keys
+  // are drawn in batches (all faces, then all labels, then the outlines); a key that meets
+  // an earlier one first has everything before it drawn, so it still covers that key's
+  // label. Outlines paint one pixel beyond the face, so they have their own answer.
+  std::vector<bool> overlapsEarlier;
+  std::vector<bool> overlapsEarlierWithOutlines;
 };
 
 LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout);

@@ -66,6 +66,8 @@ bool createVertexBuffer(Renderer& r) {
 
 void releaseObjects(Renderer& r) {
   releaseGlyphText(r.ownText);
+  releaseAndClear(r.labelSprite);
+  r.spriteBegun = false;
   releaseAndClear(r.smallFont);
   releaseAndClear(r.largeFont);
   releaseAndClear(r.vertexBuffer);
@@ -116,6 +118,8 @@ void buildObjects(Renderer& r, HWND window, bool extended, const FontSettings& l
   r.largeFont = createFont(r.device, large);
   r.smallFont = createFont(r.device, small);
   createVertexBuffer(r);
+  D3DXCreateSpriteFunction createSprite = dlls.d3dxCreateSprite;
+  if (createSprite && FAILED(createSprite(r.device, &r.labelSprite))) r.labelSprite = nullptr;
 }
 
 // Without D3DX the fonts are Keyvista's own on either kind of device, so the first is kept.
@@ -166,9 +170,23 @@ void canvasBeginFrame(void* target, uint32_t clearColor) {
 void canvasDrawVertices(void* target, PrimitiveKind kind, const ScreenVertex* vertices, int vertexCount,
                         int primitiveCount) {
   Renderer& r = *static_cast<Renderer*>(target);
-  if (!r.device || !r.vertexBuffer || !vertices || primitiveCount <= 0) return;
-  // The buffer holds maxShapeVertices: a longer list is left out rather than cut short.
-  if (vertexCount > maxShapeVertices || vertexCount < verticesNeeded(kind, primitiveCount)) return;
+  if (!r.device || !vertices || primitiveCount <= 0 || vertexCount < verticesNeeded(kind, primitiveCount)) return;
+  r.device->SetFVF(screenVertexFvf);
+  ++r.counts.drawCalls;
+  if (vertexCount > maxShapeVertices) {
+    // A batch of many shapes: straight from memory, which the runtime copies in one go.
+    if (r.scale != 1.0f) {
+      r.scaledBatch.assign(vertices, vertices + vertexCount);
+      for (ScreenVertex& v : r.scaledBatch) {
+        v.x *= r.scale;
+        v.y *= r.scale;
+      }
+      vertices = r.scaledBatch.data();
+    }
+    r.device->DrawPrimitiveUP(primitiveType(kind), static_cast<UINT>(primitiveCount), vertices, sizeof(ScreenVertex));
+    return;
+  }
+  if (!r.vertexBuffer) return;
   void* data = nullptr;
   if (FAILED(r.vertexBuffer->Lock(0, 0, &data, 0)) || !data) return;
   std::memcpy(data, vertices, static_cast<size_t>(vertexCount) * sizeof(ScreenVertex));
@@ -181,10 +199,19 @@ void canvasDrawVertices(void* target, PrimitiveKind kind, const ScreenVertex* ve
     }
   }
   r.vertexBuffer->Unlock();
-  r.device->SetFVF(screenVertexFvf);
+  ++r.counts.bufferUploads;
   r.device->SetStreamSource(0, r.vertexBuffer, 0, sizeof(ScreenVertex));
   r.device->DrawPrimitive(primitiveType(kind), 0, static_cast<UINT>(primitiveCount));
 }
+
+// Draws the labels queued in the sprite; the sprite puts back the device states it changed.
+void endLabelSprite(Renderer& r) {
+  if (!r.spriteBegun) return;
+  r.spriteBegun = false;
+  r.labelSprite->End();
+}
+
+void canvasFlushLabels(void* target) { endLabelSprite(*static_cast<Renderer*>(target)); }
 
 void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& layoutRect, bool smallFont,
                      uint32_t color) {
@@ -193,16 +220,27 @@ void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& la
   if (text.empty()) return;
   LabelRect rect = scaleLabelRect(layoutRect, r.scale);
   if (!font) {
+    endLabelSprite(r);  // labels of the other font queued before this one are drawn first
+    ++r.counts.textCalls;
     drawGlyphLabel(r.ownText, text, rect, smallFont, color);
     return;
   }
   RECT box = {rect.left, rect.top, rect.right, rect.bottom};
-  font->DrawTextW(nullptr, text.c_str(), static_cast<INT>(text.size()), &box, labelFormat, color);
+  // The flags D3DX itself begins its own sprite with when it is given none.
+  if (r.labelSprite && !r.spriteBegun) {
+    r.spriteBegun = SUCCEEDED(r.labelSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE));
+    if (r.spriteBegun) ++r.counts.spriteBatches;
+  }
+  ++r.counts.textCalls;
+  font->DrawTextW(r.spriteBegun ? r.labelSprite : nullptr, text.c_str(), static_cast<INT>(text.size()), &box,
+                  labelFormat, color);
 }
 
 void canvasPresent(void* target) {
   Renderer& r = *static_cast<Renderer*>(target);
   if (!r.device) return;
+  endLabelSprite(r);
+  ++r.counts.presents;
   if (r.inScene) r.device->EndScene();
   r.inScene = false;
   r.presentState = r.seam.present ? r.seam.present(r) : presentToWindow(r);
@@ -210,6 +248,8 @@ void canvasPresent(void* target) {
 
 // Every D3DPOOL_DEFAULT object goes before a Reset, and D3DX objects let go of theirs.
 void releaseDefaultPoolObjects(Renderer& r) {
+  r.spriteBegun = false;  // a frame cut short by the loss: its queued labels are dropped
+  if (r.labelSprite) r.labelSprite->OnLostDevice();
   releaseAndClear(r.vertexBuffer);
   releaseGlyphTextures(r.ownText);  // made again as labels are next drawn
   if (r.largeFont) r.largeFont->OnLostDevice();
@@ -217,6 +257,7 @@ void releaseDefaultPoolObjects(Renderer& r) {
 }
 
 void restoreDefaultPoolObjects(Renderer& r) {
+  if (r.labelSprite) r.labelSprite->OnResetDevice();
   if (r.largeFont) r.largeFont->OnResetDevice();
   if (r.smallFont) r.smallFont->OnResetDevice();
   createVertexBuffer(r);
@@ -252,6 +293,7 @@ bool resetDevice(Renderer& r) {
 
 void canvasAbandonFrame(void* target) {
   Renderer& r = *static_cast<Renderer*>(target);
+  endLabelSprite(r);
   if (r.device && r.inScene) r.device->EndScene();
   r.inScene = false;
 }
@@ -349,5 +391,6 @@ Canvas rendererCanvas(Renderer& renderer) {
   canvas.drawLabel = canvasDrawLabel;
   canvas.present = canvasPresent;
   canvas.abandonFrame = canvasAbandonFrame;
+  canvas.flushLabels = canvasFlushLabels;
   return canvas;
 }

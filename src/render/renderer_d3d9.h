@@ -6,6 +6,8 @@
 #include <d3d9.h>
 #include <d3dx9core.h>
 
+#include <vector>
+
 #include "render/canvas.h"
 #include "render/device_state.h"
 #include "render/glyph_text_d3d9.h"
@@ -24,6 +26,15 @@ struct DeviceSeam {
   void* context = nullptr;  // for the functions above
 };
 
+// Device and D3DX calls the canvas made, for the tests and measurements of a frame's cost.
+struct RendererCallCounts {
+  uint32_t drawCalls = 0;      // DrawPrimitive and DrawPrimitiveUP
+  uint32_t bufferUploads = 0;  // Lock/Unlock of the shared vertex buffer
+  uint32_t textCalls = 0;      // ID3DXFont::DrawTextW (and own-text labels)
+  uint32_t spriteBatches = 0;  // ID3DXSprite Begin/End pairs: each draws its labels at once
+  uint32_t presents = 0;
+};
+
 struct Renderer {
   // An IDirect3D9Ex when `extended` is true, else the plain IDirect3D9 of the fallback.
   IDirect3D9* d3d = nullptr;
@@ -31,6 +42,12 @@ struct Renderer {
   IDirect3DVertexBuffer9* vertexBuffer = nullptr;  // maxShapeVertices ScreenVertex
   ID3DXFont* largeFont = nullptr;
   ID3DXFont* smallFont = nullptr;
+  // Shared by both fonts: their labels are queued in it and drawn in a few calls when it is
+  // ended (flushLabels, present). Null without D3DX: each label is then drawn by itself.
+  ID3DXSprite* labelSprite = nullptr;
+  bool spriteBegun = false;
+  RendererCallCounts counts;
+  std::vector<ScreenVertex> scaledBatch;  // a long vertex list scaled to the monitor
   // Keyvista's own text for a font D3DX cannot give (no DirectX runtime, or no glyphs).
   GlyphText ownText;
   const ConfigStore* store = nullptr;  // not owned

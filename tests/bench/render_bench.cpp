@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "config/config_store.h"
+#include "config/live_settings.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/canvas.h"
@@ -57,10 +59,64 @@ void ComposeFrame(benchmark::State& state) {
   for (int32_t code : {16, 65, 66, MouseLeft, WheelUp}) addPressedCode(input, code);
   push(input.speedX, 1.5);
   Canvas canvas = emptyCanvas();
-  const LiveSettings settings = readLiveSettings(store);  // made once, as the render thread does
-  for (auto _ : state) composeFrame(canvas, layout, settings, input, true);
+  // As the render pass does: settings and layout prepared once, the state taken per frame.
+  const LiveSettings settings = readLiveSettings(store);
+  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
+  for (auto _ : state) {
+    const FrameState frame = captureFrameState(drawing, snapshotPressedCodes(input), input, settings, true, 800, 300);
+    composeFrame(canvas, drawing, frame);
+  }
   state.counters["keys"] = static_cast<double>(layout.keys.size());
 }
 BENCHMARK(ComposeFrame)->Unit(benchmark::kMicrosecond);
+
+struct CallCounts {
+  int64_t drawCalls = 0, labels = 0, labelFlushes = 0, frames = 0;
+};
+
+// Counts what a frame asks of the canvas: what a device would be asked to do.
+Canvas countingCanvas(CallCounts& counts) {
+  Canvas c;
+  c.target = &counts;
+  c.beginFrame = [](void*, uint32_t) {};
+  c.drawVertices = [](void* t, PrimitiveKind, const ScreenVertex* v, int, int) {
+    benchmark::DoNotOptimize(v);
+    ++static_cast<CallCounts*>(t)->drawCalls;
+  };
+  c.drawLabel = [](void* t, const std::wstring& text, const LabelRect&, bool, uint32_t) {
+    benchmark::DoNotOptimize(text.data());
+    ++static_cast<CallCounts*>(t)->labels;
+  };
+  c.flushLabels = [](void* t) { ++static_cast<CallCounts*>(t)->labelFlushes; };
+  c.present = [](void* t) { ++static_cast<CallCounts*>(t)->frames; };
+  return c;
+}
+
+// One full frame of the shipped layout with the default settings and a key held.
+void ComposeUsIntlFrame(benchmark::State& state) {
+  std::unique_ptr<KeyboardLayout> layout = parseLayoutFile(KEYVISTA_LAYOUTS_DIR L"/us_intl.kb", true);
+  if (!layout) {
+    state.SkipWithError("layouts/us_intl.kb not found");
+    return;
+  }
+  ConfigStore store;
+  loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+  InputState input;
+  addPressedCode(input, 65);
+  CallCounts counts;
+  Canvas canvas = countingCanvas(counts);
+  const LiveSettings settings = readLiveSettings(store);
+  const LayoutDrawing drawing = prepareLayoutDrawing(*layout);
+  for (auto _ : state) {
+    const FrameState frame = captureFrameState(drawing, snapshotPressedCodes(input), input, settings, false, 800, 300);
+    composeFrame(canvas, drawing, frame);
+  }
+  const double frames = static_cast<double>(counts.frames ? counts.frames : 1);
+  state.counters["keys"] = static_cast<double>(layout->keys.size());
+  state.counters["draws"] = static_cast<double>(counts.drawCalls) / frames;
+  state.counters["labels"] = static_cast<double>(counts.labels) / frames;
+  state.counters["flushes"] = static_cast<double>(counts.labelFlushes) / frames;
+}
+BENCHMARK(ComposeUsIntlFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -52,12 +52,13 @@ TEST_F(FrameFixture, DrawsEveryKeyInFileOrderBetweenClearAndPresent) {
   ASSERT_EQ(calls.size(), 6u);
   EXPECT_EQ(calls[0].kind, DrawCall::Begin);
   EXPECT_EQ(calls[0].color, background);
-  // Face: a strip of three triangles over the corners, the loose colour.
-  EXPECT_EQ(calls[1].primitive, PrimitiveKind::TriangleStrip);
-  EXPECT_EQ(calls[1].primitiveCount, 3);
-  const float corners[5][2] = {{10, 20}, {40, 20}, {40, 60}, {10, 60}, {10, 20}};
-  ASSERT_EQ(calls[1].vertices.size(), 5u);
-  for (int i = 0; i < 5; ++i) {
+  // Face: two triangles over the corners (the strip's first and last), the loose colour.
+  // The second key overlaps the first, so the first is drawn before it.
+  EXPECT_EQ(calls[1].primitive, PrimitiveKind::TriangleList);
+  EXPECT_EQ(calls[1].primitiveCount, 2);
+  const float corners[6][2] = {{10, 20}, {40, 20}, {40, 60}, {40, 60}, {10, 60}, {10, 20}};
+  ASSERT_EQ(calls[1].vertices.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
     const ScreenVertex& v = calls[1].vertices[i];
     EXPECT_EQ(v.x, corners[i][0]);
     EXPECT_EQ(v.y, corners[i][1]);
@@ -99,7 +100,7 @@ TEST_F(FrameFixture, SpeedIndicatorKeyAndEmptyLabelsDrawNoLabel) {
   ASSERT_EQ(shapes.size(), 4u);  // ring, centre dot, then the face and outline of the second key
   EXPECT_EQ(shapes[0].vertices.size(), 17u);
   EXPECT_EQ(shapes[1].vertices.size(), 48u);
-  EXPECT_EQ(shapes[2].primitive, PrimitiveKind::TriangleStrip);
+  EXPECT_EQ(shapes[2].primitive, PrimitiveKind::TriangleList);
   EXPECT_EQ(shapes[3].primitive, PrimitiveKind::LineStrip);
   EXPECT_TRUE(recorder.ofKind(DrawCall::Label).empty());
 }
@@ -165,4 +166,89 @@ TEST_F(FrameFixture, HeldWheelKeysShowTheirCountWhenAsked) {
   expireWheelCodes(input, 101);
   compose();
   EXPECT_EQ(labels(), (std::vector<std::wstring>{L"up", L"down"}));
+}
+
+namespace {
+
+// The kinds of the calls, as one letter each: B begin, V vertices, L label, P present.
+std::string callKinds(const std::vector<DrawCall>& calls) {
+  std::string kinds;
+  for (const DrawCall& call : calls) kinds += "BVLP"[call.kind];
+  return kinds;
+}
+
+}  // namespace
+
+TEST_F(FrameFixture, KeysClearOfEachOtherAreDrawnAsOneBatch) {
+  // Three keys in a row with gaps, outlines on (the held one has none): one list of
+  // faces, the labels in file order, then the outlines.
+  layout.keys = {makeKey(65, 0, 0, 10, 10, L"A"), makeKey(66, 20, 0, 10, 10, L"B"), makeKey(67, 40, 0, 10, 10, L"C")};
+  setInt(store, L"outline", 1);
+  addPressedCode(input, 66);
+  compose();
+  EXPECT_EQ(callKinds(recorder.calls), "BVLLLVVP");
+  const DrawCall& faces = recorder.calls[1];
+  EXPECT_EQ(faces.primitive, PrimitiveKind::TriangleList);
+  EXPECT_EQ(faces.primitiveCount, 6);
+  ASSERT_EQ(faces.vertices.size(), 18u);
+  EXPECT_EQ(faces.vertices[0].color, looseFace);
+  EXPECT_EQ(faces.vertices[6].color, heldFace);
+  EXPECT_EQ(faces.vertices[6].x, 20.0f);
+  EXPECT_EQ(faces.vertices[13].x, 50.0f);  // the third key's right edge
+  EXPECT_EQ(labels(), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+  EXPECT_EQ(recorder.calls[5].vertices[0].x, 0.0f);  // outlines in file order
+  EXPECT_EQ(recorder.calls[6].vertices[0].x, 40.0f);
+}
+
+TEST_F(FrameFixture, AKeyOverAnEarlierOneCoversItsLabel) {
+  // The third key lies over the first: the first two are drawn, faces then labels, before
+  // it, so its face covers the first key's label; the fourth starts the next batch.
+  layout.keys = {makeKey(65, 0, 0, 40, 20, L"A"), makeKey(66, 60, 0, 10, 10, L"B"),
+                 makeKey(67, 20, 5, 10, 10, L"C"), makeKey(68, 100, 0, 10, 10, L"D")};
+  compose();
+  EXPECT_EQ(callKinds(recorder.calls), "BVLLVLLP");
+  EXPECT_EQ(recorder.calls[1].primitiveCount, 4);  // A and B
+  EXPECT_EQ(recorder.calls[4].primitiveCount, 4);  // C and D
+  EXPECT_EQ(labels(), (std::vector<std::wstring>{L"A", L"B", L"C", L"D"}));
+}
+
+TEST_F(FrameFixture, KeysThatTouchOverlapOnlyThroughTheirOutlines) {
+  // Faces and labels of touching keys share no pixel; a one-pixel outline on the right
+  // edge of the first lands on the first column of the second, which must then still be
+  // drawn after it. A label rectangle truncated outwards (the fifth key starts at 50.5,
+  // its text at 50) reaches the key before it.
+  layout.keys = {makeKey(65, 0, 0, 10, 10, L"A"), makeKey(66, 10, 0, 10, 10, L"B"),
+                 makeKey(67, 0, 11, 10, 10, L"C"), makeKey(68, 40, 40, 10.25f, 10, L"D"),
+                 makeKey(69, 50.5f, 40, 10, 10, L"E")};
+  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
+  EXPECT_EQ(drawing.overlapsEarlier, (std::vector<bool>{false, false, false, false, true}));
+  EXPECT_EQ(drawing.overlapsEarlierWithOutlines, (std::vector<bool>{false, true, true, false, true}));
+
+  setInt(store, L"outline", 1);
+  layout.keys.resize(2);
+  compose();
+  EXPECT_EQ(callKinds(recorder.calls), "BVLVVLVP");  // A's outline before B's face
+  setInt(store, L"outline", 0);
+  compose();
+  EXPECT_EQ(callKinds(recorder.calls), "BVLLP");
+}
+
+TEST_F(FrameFixture, TheSpeedIndicatorIsClearOnlyOfKeysOutsideItsRing) {
+  // Ring of radius 20 around (20, 20); its outer dot reaches 24 from the centre.
+  layout.keys = {makeKey(65, 50, 0, 10, 10, L"A"), makeKey(MouseSpeedIndicator, 0, 0, 40, 10, L""),
+                 makeKey(66, 0, 43, 10, 10, L"B"), makeKey(67, 100, 0, 10, 10, L"C")};
+  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
+  EXPECT_EQ(drawing.overlapsEarlier, (std::vector<bool>{false, false, true, false}));
+  compose();
+  // A is batched, the indicator drawn at once (ring, dot), B flushes A first.
+  EXPECT_EQ(callKinds(recorder.calls), "BVVVLVLLP");
+}
+
+TEST_F(FrameFixture, ManyHeldWheelKeysKeepTheirCounters) {
+  setInt(store, L"scrollCounter", 1);
+  for (int i = 0; i < 6; ++i) layout.keys.push_back(makeKey(WheelUp + i % 4, 20.0f * i, 0, 10, 10, L"w"));
+  for (int d = 0; d < 4; ++d)
+    for (int n = 0; n <= d; ++n) recordWheelNotch(input, d, 1000);
+  compose();
+  EXPECT_EQ(labels(), (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"1", L"2"}));
 }

@@ -254,9 +254,11 @@ TEST_F(LoopFixture, AnExitGivesUpTheFrameBetweenKeys) {
   for (int i = 0; i < 4096; ++i) {
     KeyDefinition key;
     key.keyCode = static_cast<uint16_t>(65 + i % 26);
+    // Each overlaps the one before, so each is drawn before the next: the canvas sees the
+    // frame progress key by key.
     key.x = static_cast<float>(i % 64) * 10;
     key.y = static_cast<float>(i / 64) * 10;
-    key.width = key.height = 10;
+    key.width = key.height = 15;
     layout.keys.push_back(key);
   }
   static std::atomic<bool> stop{false};

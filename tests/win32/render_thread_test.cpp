@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "config/config_store.h"
@@ -15,6 +16,7 @@
 #include "layout/keyboard_layout.h"
 #include "platform/input_lock.h"
 #include "render/device_state.h"
+#include "render/frame.h"
 #include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
 
@@ -210,4 +212,48 @@ TEST_F(RenderThreadTest, APressIsPresentedAtOnceAndAPressReleasedWithinAPassStil
   CloseHandle(thread);
   thread = nullptr;
   EXPECT_EQ(counting.heldPerFrame, (std::vector<bool>{true, false}));
+}
+
+// One frame of the shipped layout on the real device: faces in one list per batch, the
+// labels through the shared sprite, instead of a call per face and per label.
+TEST(FrameDeviceCalls, OneFrameOfTheShippedLayout) {
+  std::unique_ptr<KeyboardLayout> layout = parseLayoutFile(L"Z:" KEYVISTA_LAYOUTS_DIR L"/us_intl.kb", true);
+  ASSERT_NE(layout, nullptr);
+  ConfigStore store;
+  loadConfigStore(store, L"C:\\nonexistent-keyvista\\Keyvista.config");
+  HWND window = createWindow();
+  Renderer renderer;
+  createRenderer(renderer, window, store);
+  ASSERT_NE(renderer.device, nullptr);
+  ASSERT_NE(renderer.labelSprite, nullptr);
+  ASSERT_TRUE(initInputLock());
+  InputState input;
+  addPressedCode(input, 65);
+  const LayoutDrawing drawing = prepareLayoutDrawing(*layout);
+  const FrameState state = captureFrameState(drawing, snapshotPressedCodes(input), input, readLiveSettings(store),
+                                             false, 240, 100);
+  renderer.counts = RendererCallCounts{};
+  ASSERT_TRUE(composeFrame(rendererCanvas(renderer), drawing, state));
+  const RendererCallCounts counts = renderer.counts;
+
+  uint32_t faces = 0, labels = 0, batches = 1;
+  for (size_t i = 0; i < layout->keys.size(); ++i) {
+    const KeyDefinition& key = layout->keys[i];
+    if (drawing.overlapsEarlier[i]) ++batches;
+    if (key.keyCode == MouseSpeedIndicator) continue;
+    ++faces;
+    if (!key.label.empty()) ++labels;
+  }
+  const uint32_t indicatorShapes = drawing.hasIndicator ? 2 : 0;  // ring and centre dot at rest
+  std::printf("one us_intl.kb frame: %u keys in %u batches; before: %u draw calls and %u text calls; now: %u draw "
+              "calls, %u buffer uploads, %u text calls queued in %u sprite batches, %u present\n",
+              static_cast<unsigned>(layout->keys.size()), batches, faces + indicatorShapes, labels,
+              counts.drawCalls, counts.bufferUploads, counts.textCalls, counts.spriteBatches, counts.presents);
+  EXPECT_LE(counts.drawCalls, batches + indicatorShapes);
+  EXPECT_LE(counts.spriteBatches, batches);
+  EXPECT_EQ(counts.textCalls, labels);
+  EXPECT_EQ(counts.presents, 1u);
+  deleteInputLock();
+  releaseRenderer(renderer);
+  DestroyWindow(window);
 }

@@ -188,16 +188,21 @@ TEST_F(RendererTest, CanvasPutsShapesAndLabelOnScreen) {
   canvas.drawLabel(canvas.target, L"W", labelRect, false, text);
   canvas.drawLabel(canvas.target, L"W", smallRect, true, text);
   canvas.drawLabel(canvas.target, L"", LabelRect{0, 0, clientWidth, clientHeight}, false, stray);
-  // A list longer than the vertex buffer, and one too short for its count, are left out.
-  std::vector<ScreenVertex> tooLong(maxShapeVertices + 3, ScreenVertex{0, 0, 1, 1, stray});
-  for (size_t i = 0; i + 2 < tooLong.size(); i += 3) {
-    tooLong[i] = {5, 80, 1, 1, stray};
-    tooLong[i + 1] = {60, 80, 1, 1, stray};
-    tooLong[i + 2] = {5, 115, 1, 1, stray};
+  // The labels are held back until flushed.
+  if (canvas.flushLabels) canvas.flushLabels(canvas.target);
+  // A list longer than the vertex buffer (a batch of many shapes) is drawn whole; one too
+  // short for its count is left out.
+  const uint32_t batched = 0xFF0000FF;
+  std::vector<ScreenVertex> longList(maxShapeVertices + 3, ScreenVertex{0, 0, 1, 1, batched});
+  for (size_t i = 0; i + 2 < longList.size(); i += 3) {
+    longList[i] = {5, 80, 1, 1, batched};
+    longList[i + 1] = {60, 80, 1, 1, batched};
+    longList[i + 2] = {5, 115, 1, 1, batched};
   }
-  canvas.drawVertices(canvas.target, PrimitiveKind::TriangleList, tooLong.data(), static_cast<int>(tooLong.size()),
-                      static_cast<int>(tooLong.size() / 3));
-  canvas.drawVertices(canvas.target, PrimitiveKind::TriangleList, tooLong.data(), 3, 2);
+  canvas.drawVertices(canvas.target, PrimitiveKind::TriangleList, longList.data(), static_cast<int>(longList.size()),
+                      static_cast<int>(longList.size() / 3));
+  const ScreenVertex tooShort[3] = {{2, 2, 1, 1, stray}, {14, 2, 1, 1, stray}, {2, 14, 1, 1, stray}};
+  canvas.drawVertices(canvas.target, PrimitiveKind::TriangleList, tooShort, 3, 2);
   std::vector<uint32_t> pixels = readBackBuffer(renderer.device);
   canvas.present(canvas.target);
   // Present ended the scene, so the next frame can begin one.
@@ -213,7 +218,8 @@ TEST_F(RendererTest, CanvasPutsShapesAndLabelOnScreen) {
   EXPECT_EQ(at(88, 68), fill & rgbMask);
   EXPECT_EQ(at(5, 5), clear & rgbMask);
   EXPECT_EQ(at(95, 45), clear & rgbMask);
-  EXPECT_EQ(at(20, 100), clear & rgbMask) << "a rejected vertex list was drawn";
+  EXPECT_EQ(at(20, 100), batched & rgbMask) << "a long vertex list was not drawn";
+  EXPECT_EQ(at(3, 3), clear & rgbMask) << "a vertex list too short for its count was drawn";
 
   // Each edge of the outline shows within a pixel of where it was sent; inside stays clear.
   auto lineNear = [&](int x, int y) {
@@ -314,6 +320,7 @@ TEST_F(RendererTest, OwnTextMatchesD3dxAndSurvivesReleasingItsTextures) {
     canvas.beginFrame(canvas.target, clear);
     canvas.drawLabel(canvas.target, L"Wg", labelRect, false, text);
     canvas.drawLabel(canvas.target, L"W", smallRect, true, text);
+    if (canvas.flushLabels) canvas.flushLabels(canvas.target);
     // A face drawn after the labels, half over the large one: opaque, in its own colour.
     auto face = corners(150, 20, 196, 116, fill, false);
     canvas.drawVertices(canvas.target, PrimitiveKind::TriangleStrip, face.data(), 5, 3);
