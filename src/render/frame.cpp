@@ -72,20 +72,37 @@ void addFace(FrameBatch& batch, float l, float t, float r, float b, uint32_t col
   batch.faces.insert(batch.faces.end(), v, v + 6);
 }
 
-void flushBatch(const Canvas& canvas, FrameBatch& batch) {
+// Labels queued in the canvas between two flushes at most: a layout of long labels then
+// still draws in steps that an exit can stop between.
+constexpr size_t labelsPerFlush = 128;
+constexpr size_t labelCharactersPerFlush = 4096;
+
+bool stopAsked(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+// Draws what the batch holds; false when an exit was asked for part-way.
+bool flushBatch(const Canvas& canvas, FrameBatch& batch, const std::atomic<bool>* stop) {
   if (!batch.faces.empty()) {
     const int count = static_cast<int>(batch.faces.size());
     canvas.drawVertices(canvas.target, PrimitiveKind::TriangleList, batch.faces.data(), count, count / 3);
   }
-  for (const FrameBatch::Label& label : batch.labels)
+  size_t queued = 0, characters = 0;
+  for (const FrameBatch::Label& label : batch.labels) {
     canvas.drawLabel(canvas.target, *label.text, label.rect, label.smallFont, label.color);
-  if (!batch.labels.empty() && canvas.flushLabels) canvas.flushLabels(canvas.target);
+    ++queued;
+    characters += label.text->size();
+    if (queued < labelsPerFlush && characters < labelCharactersPerFlush) continue;
+    if (canvas.flushLabels) canvas.flushLabels(canvas.target);
+    queued = characters = 0;
+    if (stopAsked(stop)) return false;
+  }
+  if (queued && canvas.flushLabels) canvas.flushLabels(canvas.target);
   for (size_t i = 0; i + 5 <= batch.outlines.size(); i += 5)
     canvas.drawVertices(canvas.target, PrimitiveKind::LineStrip, batch.outlines.data() + i, 5, 4);
   batch.faces.clear();
   batch.labels.clear();
   batch.counters.clear();
   batch.outlines.clear();
+  return true;
 }
 
 }  // namespace
@@ -188,13 +205,14 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
 
   const std::vector<bool>& overlaps =
       settings.outlineLoose || settings.outlineHeld ? drawing.overlapsEarlierWithOutlines : drawing.overlapsEarlier;
+  auto abandon = [&] {
+    if (canvas.abandonFrame) canvas.abandonFrame(canvas.target);
+    return false;
+  };
   for (size_t i = 0; i < keys.size(); ++i) {
     const KeyDefinition& key = keys[i];
-    if (stop && stop->load(std::memory_order_relaxed)) {
-      if (canvas.abandonFrame) canvas.abandonFrame(canvas.target);
-      return false;
-    }
-    if (i >= overlaps.size() || overlaps[i]) flushBatch(canvas, batch);
+    if (stopAsked(stop)) return abandon();
+    if ((i >= overlaps.size() || overlaps[i]) && !flushBatch(canvas, batch, stop)) return abandon();
     if (key.keyCode == MouseSpeedIndicator) {
       // Drawn at once: whatever is still batched lies clear of it.
       drawMouseSpeedIndicator(canvas, key, state.indicator, state.speedX, state.speedY);
@@ -210,7 +228,8 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
     if (isHeld && settings.scrollCounter && isWheelCode(key.keyCode)) {
       // Reserved up front for the four wheel directions; a fifth counter flushes first,
       // so the labels never point into moved strings.
-      if (batch.counters.size() == batch.counters.capacity()) flushBatch(canvas, batch);
+      if (batch.counters.size() == batch.counters.capacity() && !flushBatch(canvas, batch, stop))
+        return abandon();
       batch.counters.push_back(std::to_wstring(state.wheelCount[wheelDirection(key.keyCode)]));
       text = &batch.counters.back();
     }
@@ -225,7 +244,7 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
       batch.outlines.insert(batch.outlines.end(), v, v + 5);
     }
   }
-  flushBatch(canvas, batch);
+  if (!flushBatch(canvas, batch, stop)) return abandon();
   canvas.present(canvas.target);
   return true;
 }

@@ -125,6 +125,23 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def thread_seconds(pid):
+    """{group: CPU seconds} over the process's threads: Wine's Direct3D command thread,
+    Mesa's software rasteriser threads, and the rest."""
+    groups = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                text = f.read()
+        except FileNotFoundError:
+            continue
+        name = text[text.index("(") + 1:text.rindex(")")]
+        fields = text.rsplit(")", 1)[1].split()
+        group = "wined3d_cs" if name == "wined3d_cs" else "llvmpipe" if name.startswith("llvmpipe") else "other"
+        groups[group] = groups.get(group, 0) + (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return groups
+
+
 def peak_rss_mb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -236,9 +253,9 @@ def keyvista_typing(wine, target, seconds):
     wine.move((left + right) // 2, bottom - 5)
     damage = DamageCounter(wine.display, (left, top, right, bottom))
     time.sleep(2)
-    c0, t0 = cpu_seconds(pid), time.perf_counter()
+    c0, t0, g0 = cpu_seconds(pid), time.perf_counter(), thread_seconds(pid)
     type_keys(x, seconds)
-    c1, t1 = cpu_seconds(pid), time.perf_counter()
+    c1, t1, g1 = cpu_seconds(pid), time.perf_counter(), thread_seconds(pid)
     frames = damage.bursts(t0, t1)
     damage.close()
     time.sleep(0.5)
@@ -251,8 +268,10 @@ def keyvista_typing(wine, target, seconds):
     rss = peak_rss_mb(pid)
     target.stop(wine, program, window)
     cpu = c1 - c0
+    shares = {g: (g1.get(g, 0) - g0.get(g, 0)) / (t1 - t0) * 100 for g in g1}
     return {"cpu": cpu / (t1 - t0) * 100, "fps": frames / (t1 - t0),
-            "ms_per_frame": cpu * 1000 / frames if frames else float("nan"), "lit_after": lit, "rss": rss}
+            "ms_per_frame": cpu * 1000 / frames if frames else float("nan"), "lit_after": lit, "rss": rss,
+            "threads": shares}
 
 
 def keyvista_latency(wine, target, layouts, key_rect, presses):
@@ -374,6 +393,8 @@ def measure_keyvista(wine, target, args, shipped):
     r["idle_fps_plain"] = idle_plain["fps"]
     r["typing_cpu"], r["typing_fps"], r["ms_per_frame"] = typing["cpu"], typing["fps"], typing["ms_per_frame"]
     r["lit_after"] = typing["lit_after"]
+    for group, share in typing["threads"].items():
+        r["typing_" + group] = share
     for name, lat in (("one", lat_one), ("intl", lat_intl)):
         for k in ("p50", "p95", "max", "missed"):
             r["%s_%s" % (name, k)] = lat[k]
@@ -464,6 +485,12 @@ def main():
         if not args.no_screenkey:
             cells.append(cell(results["screenkey"], screenkey_key, fmt))
         print("| %s | %s |" % (label, " | ".join(cells)))
+    print()
+    for n in names[:2]:
+        groups = sorted(k for k in results[n][0] if k.startswith("typing_") and k[7:] in ("wined3d_cs", "llvmpipe",
+                                                                                            "other"))
+        print("%s, CPU while typing by thread: %s" % (n, ", ".join(
+            "%s %.1f %%" % (g[7:], median_of(results[n], g)) for g in groups)))
 
 
 if __name__ == "__main__":

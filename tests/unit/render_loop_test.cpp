@@ -277,6 +277,29 @@ TEST_F(LoopFixture, AnExitGivesUpTheFrameBetweenKeys) {
   EXPECT_EQ(framesDrawn, 0);
   EXPECT_FALSE(loop.presentedAny);  // nothing was shown, so nothing counts as shown
 
+  // Keys clear of each other share one batch; with long labels the batch's labels are
+  // flushed in steps, and the exit is seen between them.
+  layout.keys.resize(64);
+  for (KeyDefinition& key : layout.keys) {
+    key.width = key.height = 9;
+    key.label = std::wstring(5000, L'W');
+  }
+  loop.drawing = LayoutDrawing{};  // the layout changed: work out its batches again
+  static int labelsDrawn = 0;
+  stop = false;
+  shapes = abandoned = labelsDrawn = 0;
+  platform.canvas.drawLabel = [](void*, const std::wstring&, const LabelRect&, bool, uint32_t) {
+    if (++labelsDrawn == 3) stop = true;
+  };
+  input.redrawRequested = true;
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(labelsDrawn, 3);
+  EXPECT_EQ(abandoned, 1);
+  EXPECT_EQ(framesDrawn, 0);
+  layout.keys.resize(4096);
+  for (KeyDefinition& key : layout.keys) key.width = key.height = 15;
+  loop.drawing = LayoutDrawing{};
+
   // A canvas without the optional entry is simply not told.
   stop = false;
   shapes = 0;
