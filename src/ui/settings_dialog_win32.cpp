@@ -171,17 +171,22 @@ LRESULT handleSettingsCommand(HWND dialog, WPARAM wParam) {
     return 0;
   }
   if (notification == EN_UPDATE) {
+    // Filling the boxes at the opening reports an update too: a box that shows the stored
+    // text is left alone, so a value the file holds beyond a limit is not rewritten (and
+    // no restart asked for) by merely opening the dialog.
     for (const SettingControl& edit : numberEdits)
       if (id == edit.id) {
+        std::wstring typed = readWindowText(GetDlgItem(dialog, id));
         // Only font sizes and widths are typed here; a value the fonts cannot take is
         // stored at its limit, so the restart it asks for cannot end in a crash.
-        setInt(store(), edit.key, clampFontMagnitude(parseIntOrZero(readWindowText(GetDlgItem(dialog, id)))));
+        if (typed != getString(store(), edit.key)) setInt(store(), edit.key, clampFontMagnitude(parseIntOrZero(typed)));
         updateRestartState(dialog);
         return 0;
       }
     for (const SettingControl& edit : textEdits)
       if (id == edit.id) {
-        setString(store(), edit.key, clampFontFaceName(readWindowText(GetDlgItem(dialog, id))));
+        std::wstring typed = readWindowText(GetDlgItem(dialog, id));
+        if (typed != getString(store(), edit.key)) setString(store(), edit.key, clampFontFaceName(typed));
         updateRestartState(dialog);
         return 0;
       }

@@ -390,6 +390,24 @@ class FontValuesTypedIntoTheDialog(FaultTestCase):
         self.assertEqual(settings_dict(inst.read(SETTINGS))["fontSize"], "500")
 
 
+    def test_opening_the_dialog_leaves_values_beyond_the_limits_in_the_file(self):
+        """Pass rule: with a file holding a font size of 2000 and a face name of 40 characters,
+        opening and closing the dialog asks for no restart and the file keeps both values."""
+        inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=0, y=0, fontSize=2000,
+                                                                                  fontName="N" * 40))
+        program, window = self.start_window(inst)
+        self.choose_menu_item(window, 1)
+        dialog = wait_until(lambda: self.wine.dialog("Keyvista settings"), 10, message="no settings dialog")
+        time.sleep(0.3)
+        dialog = self.wine.dialog(dialog["hwnd"])
+        self.assertEqual((dialog["title"], dialog["by_id"][1025]["text"]), ("Keyvista settings", "2000"))
+        self.assertTrue(self.wine.click_control(dialog["hwnd"], 8))
+        self.assertTrue(self.wine.wait_gone(dialog["hwnd"], 5))
+        self.close_and_wait(program, window)
+        saved = settings_dict(inst.read(SETTINGS))
+        self.assertEqual((saved["fontSize"], saved["fontName"]), ("2000", "N" * 40))
+
+
 class ExitAtTheLargestLayout(FaultTestCase):
     def test_exit_within_two_seconds_at_4096_keys(self):
         """Pass rule: with the largest layout allowed (4,096 keys whose labels fill the file
