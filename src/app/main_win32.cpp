@@ -235,7 +235,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     return 1;
   }
   rereadCapsLock(inputState);
-  startSessionWatch(app.mainWindow, inputState);
+  startSessionWatch(app.mainWindow);
 
   runMessageLoop();
 

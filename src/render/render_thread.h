@@ -24,8 +24,10 @@ struct RenderThreadContext {
   const Canvas* canvas = nullptr;
 };
 
-// Posted to the main window once the first frame was drawn (WM_APP + 0x57).
-constexpr unsigned firstFrameMessage = 0x8000 + 0x57;
+// Posted to the main window when the system's Caps Lock toggle is to be read again there:
+// once the first frame was drawn, and each time another window comes to the foreground
+// (WM_APP + 0x57).
+constexpr unsigned capsLockCheckMessage = 0x8000 + 0x57;
 
 #if defined(_WIN32)
 // DWORD WINAPI (LPVOID): the argument is a RenderThreadContext; returns 0 once its exit

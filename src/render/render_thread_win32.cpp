@@ -84,6 +84,7 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
   }
   bool anyFrameServed = false;
   int32_t lastFramePassStart = 0;
+  HWND lastForeground = GetForegroundWindow();
   for (;;) {
     const int32_t passStart = passClockMs();
     PassGate gate = devicePassGate(*thread->handoff);
@@ -92,9 +93,13 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
     bool paced = gate != PassGate::Draw;
     if (gate == PassGate::Draw)
       paced = runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
-    if (!firstFrameAnnounced && thread->input->firstFrameDrawn) {
-      firstFrameAnnounced = true;
-      PostMessageW(static_cast<HWND>(thread->window), firstFrameMessage, 0, 0);
+    // Presses the hook cannot see (before the first frame, while an elevated window has the
+    // keyboard) are caught up with by the main thread at these moments.
+    HWND foreground = GetForegroundWindow();
+    if ((!firstFrameAnnounced && thread->input->firstFrameDrawn) || foreground != lastForeground) {
+      firstFrameAnnounced = firstFrameAnnounced || thread->input->firstFrameDrawn;
+      lastForeground = foreground;
+      PostMessageW(static_cast<HWND>(thread->window), capsLockCheckMessage, 0, 0);
     }
     if (paced) {
       anyFrameServed = true;

@@ -154,7 +154,7 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     // Caps Lock presses the hook cannot see (before the first frame, on the lock screen)
     // are caught up with by asking the system.
-    case firstFrameMessage:
+    case capsLockCheckMessage:
       rereadCapsLock(*context->input);
       return 0;
     case WM_WTSSESSION_CHANGE:
