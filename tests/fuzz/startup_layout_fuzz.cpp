@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -36,18 +37,18 @@ void clearFolder() {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A memory-backed folder where there is one: every input writes its files.
+// A memory-backed folder where there is one; made for each input and removed after it, so
+// a run leaves nothing behind (libFuzzer may end without running atexit handlers).
+std::string makeFolder() {
   struct stat info;
   char shm[] = "/dev/shm/keyvista-fuzz-XXXXXX";
   char tmp[] = "/tmp/keyvista-fuzz-XXXXXX";
   char* made = mkdtemp(stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? shm : tmp);
   FUZZ_CHECK(made);
-  folder = std::string(made) + "/";
-  return 0;
+  return std::string(made) + "/";
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Parts are separated by a NUL byte: the configured name, then each file as one byte
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parts.push_back(bytes);
   if (parts.size() > 6) return 0;
 
-  clearFolder();
+  folder = makeFolder();
   listing.clear();
   std::vector<std::string> contents(fileNameCount);
   std::vector<bool> written(fileNameCount, false);
@@ -109,5 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (status == LayoutLoaded) FUZZ_CHECK(chosen == configured && layout->KBVersion == expectedLayoutVersion);
   if (status == LayoutWrongVersion) FUZZ_CHECK(layout->KBVersion != expectedLayoutVersion);
+  clearFolder();
+  rmdir(folder.c_str());
   return 0;
 }
