@@ -108,7 +108,10 @@ bool upload(GlyphText& t, const GlyphKey& key, IDirect3DTexture9* texture, Textu
 const GlyphTexture* textureFor(GlyphText& t, const GlyphKey& key) {
   auto found = t.textures.find(key);
   if (found != t.textures.end()) return &found->second;
-  if (t.textures.size() >= maxGlyphTextures) releaseGlyphTextures(t);
+  if (t.textures.size() >= maxGlyphTextures) {
+    flushGlyphLabels(t);  // the queued labels still need their textures
+    releaseGlyphTextures(t);
+  }
   if (!rasterise(t, key)) return nullptr;
   GlyphTexture made;
   made.size = glyphTextureSize(key.width, key.height, t.powerOfTwoOnly);
@@ -142,31 +145,42 @@ bool createGlyphFont(GlyphText& t, IDirect3DDevice9* device, bool smallFont, con
 
 bool glyphTextHasFont(const GlyphText& t, bool smallFont) { return t.fonts[slot(smallFont)] != nullptr; }
 
-void drawGlyphLabel(GlyphText& t, const std::wstring& label, const LabelRect& rect, bool smallFont, uint32_t color) {
+void queueGlyphLabel(GlyphText& t, const std::wstring& label, const LabelRect& rect, bool smallFont,
+                     uint32_t color) {
   if (!t.device || !t.dc || !t.fonts[slot(smallFont)] || label.empty() || !glyphRectDrawable(rect)) return;
   GlyphKey key{label, smallFont, rect.right - rect.left, rect.bottom - rect.top};
   const GlyphTexture* glyphs = textureFor(t, key);
   if (!glyphs) return;
-  TexturedVertex quad[4];
-  glyphQuad(rect, glyphs->size, color, quad);
+  QueuedGlyphLabel queued;
+  queued.texture = glyphs->texture;
+  glyphQuad(rect, glyphs->size, color, queued.quad);
+  t.queued.push_back(queued);
+}
 
+bool flushGlyphLabels(GlyphText& t) {
+  if (!t.device || t.queued.empty()) return false;
   IDirect3DDevice9* d = t.device;
   // The stage's defaults already give texture colour x vertex colour and the texture's
   // alpha, sampled without filtering: only blending is switched on, and off again after.
-  d->SetTexture(0, glyphs->texture);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
   d->SetFVF(texturedVertexFvf);
-  d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
+  for (const QueuedGlyphLabel& label : t.queued) {
+    d->SetTexture(0, label.texture);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, label.quad, sizeof(TexturedVertex));
+  }
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
   d->SetTexture(0, nullptr);
   d->SetFVF(screenVertexFvf);
+  t.queued.clear();
+  return true;
 }
 
 void releaseGlyphTextures(GlyphText& t) {
+  t.queued.clear();
   for (auto& entry : t.textures)
     if (entry.second.texture) entry.second.texture->Release();
   t.textures.clear();

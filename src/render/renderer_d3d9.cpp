@@ -211,7 +211,13 @@ void endLabelSprite(Renderer& r) {
   r.labelSprite->End();
 }
 
-void canvasFlushLabels(void* target) { endLabelSprite(*static_cast<Renderer*>(target)); }
+// Draws every label queued since the last flush, the sprite's and Keyvista's own text alike.
+void drawQueuedLabels(Renderer& r) {
+  endLabelSprite(r);
+  if (flushGlyphLabels(r.ownText)) ++r.counts.ownTextBatches;
+}
+
+void canvasFlushLabels(void* target) { drawQueuedLabels(*static_cast<Renderer*>(target)); }
 
 void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& layoutRect, bool smallFont,
                      uint32_t color) {
@@ -220,9 +226,10 @@ void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& la
   if (text.empty()) return;
   LabelRect rect = scaleLabelRect(layoutRect, r.scale);
   if (!font) {
-    endLabelSprite(r);  // labels of the other font queued before this one are drawn first
+    // Queued like the sprite's labels: labels between two flushes belong to keys that overlap
+    // no other, so the order in which the two queues are drawn does not show.
     ++r.counts.textCalls;
-    drawGlyphLabel(r.ownText, text, rect, smallFont, color);
+    queueGlyphLabel(r.ownText, text, rect, smallFont, color);
     return;
   }
   RECT box = {rect.left, rect.top, rect.right, rect.bottom};
@@ -239,7 +246,7 @@ void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& la
 void canvasPresent(void* target) {
   Renderer& r = *static_cast<Renderer*>(target);
   if (!r.device) return;
-  endLabelSprite(r);
+  drawQueuedLabels(r);
   ++r.counts.presents;
   if (r.inScene) r.device->EndScene();
   r.inScene = false;
@@ -293,7 +300,7 @@ bool resetDevice(Renderer& r) {
 
 void canvasAbandonFrame(void* target) {
   Renderer& r = *static_cast<Renderer*>(target);
-  endLabelSprite(r);
+  drawQueuedLabels(r);
   if (r.device && r.inScene) r.device->EndScene();
   r.inScene = false;
 }

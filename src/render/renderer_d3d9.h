@@ -32,6 +32,7 @@ struct RendererCallCounts {
   uint32_t bufferUploads = 0;  // Lock/Unlock of the shared vertex buffer
   uint32_t textCalls = 0;      // ID3DXFont::DrawTextW (and own-text labels)
   uint32_t spriteBatches = 0;  // ID3DXSprite Begin/End pairs: each draws its labels at once
+  uint32_t ownTextBatches = 0;  // flushes of Keyvista's own queued labels
   uint32_t presents = 0;
 };
 
@@ -43,7 +44,8 @@ struct Renderer {
   ID3DXFont* largeFont = nullptr;
   ID3DXFont* smallFont = nullptr;
   // Shared by both fonts: their labels are queued in it and drawn in a few calls when it is
-  // ended (flushLabels, present). Null without D3DX: each label is then drawn by itself.
+  // ended (flushLabels, present). Null without D3DX: Keyvista's own text then queues its
+  // labels the same way.
   ID3DXSprite* labelSprite = nullptr;
   bool spriteBegun = false;
   RendererCallCounts counts;

@@ -338,8 +338,12 @@ TEST_F(RendererTest, OwnTextMatchesD3dxAndSurvivesReleasingItsTextures) {
   renderer.smallFont = nullptr;
   ASSERT_TRUE(createGlyphFont(renderer.ownText, renderer.device, false, large));
   ASSERT_TRUE(createGlyphFont(renderer.ownText, renderer.device, true, small));
+  renderer.counts = RendererCallCounts{};
   std::vector<uint32_t> own = frame();
   EXPECT_EQ(renderer.ownText.textures.size(), 2u);
+  // Both labels went to the device in one batch, at the flush before the face.
+  EXPECT_EQ(renderer.counts.ownTextBatches, 1u);
+  EXPECT_EQ(renderer.counts.textCalls, 2u);
   releaseGlyphTextures(renderer.ownText);
   EXPECT_TRUE(renderer.ownText.textures.empty());
   std::vector<uint32_t> again = frame();
