@@ -5,9 +5,6 @@
 
 enum class FileReadResult { Read, Missing, Unreadable };
 
-// Reads the whole file as bytes.
-FileReadResult readWholeFile(const std::wstring& path, std::string& bytes);
-
 // Reads at most the first `maxBytes` bytes of the file, however long it is, so a huge file
 // never costs more memory than that: a caller that gets `maxBytes` bytes knows no more of
 // the file than that it may go on. An allocation that fails throws std::bad_alloc.

@@ -54,20 +54,6 @@ bool isDirectory(const std::string& path) {
 
 }  // namespace
 
-FileReadResult readWholeFile(const std::wstring& path, std::string& bytes) {
-  std::string name = narrow(path);
-  if (isDirectory(name)) return FileReadResult::Unreadable;
-  FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Unreadable;
-  bytes.clear();
-  char buffer[8192];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return failed ? FileReadResult::Unreadable : FileReadResult::Read;
-}
-
 FileReadResult readFileUpTo(const std::wstring& path, size_t maxBytes, std::string& bytes) {
   std::string name = narrow(path);
   if (isDirectory(name)) return FileReadResult::Unreadable;

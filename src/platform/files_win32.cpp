@@ -5,30 +5,6 @@
 
 #include <algorithm>
 
-FileReadResult readWholeFile(const std::wstring& path, std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? FileReadResult::Missing
-                                                                            : FileReadResult::Unreadable;
-  }
-  bytes.clear();
-  char buffer[8192];
-  DWORD n = 0;
-  bool ok = true;
-  for (;;) {
-    if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, n);
-  }
-  CloseHandle(file);
-  return ok ? FileReadResult::Read : FileReadResult::Unreadable;
-}
-
 FileReadResult readFileUpTo(const std::wstring& path, size_t maxBytes, std::string& bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
