@@ -3,6 +3,8 @@
 // waits meanwhile, and the next frame shows the keys held at that moment.
 #include <gtest/gtest.h>
 
+#include "back_buffer.h"
+
 #include <deque>
 #include <mutex>
 #include <string>
@@ -42,30 +44,10 @@ struct Script {
 Script* script = nullptr;
 RenderThreadContext* running = nullptr;
 
-uint32_t backBufferPixel(IDirect3DDevice9* device, int x, int y) {
-  uint32_t pixel = 0xFFFFFFFF;
-  IDirect3DSurface9* backBuffer = nullptr;
-  if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return pixel;
-  D3DSURFACE_DESC desc;
-  backBuffer->GetDesc(&desc);
-  IDirect3DSurface9* copy = nullptr;
-  if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                    nullptr))) {
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(device->GetRenderTargetData(backBuffer, copy)) &&
-        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      pixel = reinterpret_cast<const uint32_t*>(static_cast<const char*>(locked.pBits) + y * locked.Pitch)[x] & 0xFFFFFF;
-      copy->UnlockRect();
-    }
-    copy->Release();
-  }
-  backBuffer->Release();
-  return pixel;
-}
 
 // Reads the finished frame, presents it for real, then reports what the script says.
 DeviceState scriptedPresent(Renderer& renderer) {
-  uint32_t face = backBufferPixel(renderer.device, keyCentreX, keyCentreY);
+  uint32_t face = backBufferPixel(renderer.device, keyCentreX, keyCentreY, 0xFFFFFFFF);
   DeviceState real = presentToWindow(renderer);
   std::lock_guard<std::mutex> lock(script->guard);
   if (GetCurrentThreadId() == script->mainThread) script->presentedOnMainThread = true;

@@ -2,6 +2,8 @@
 // again when a reset finds another DPI, and the main window's answer to WM_DPICHANGED.
 #include <gtest/gtest.h>
 
+#include "back_buffer.h"
+
 #include <string>
 #include <vector>
 
@@ -33,27 +35,6 @@ HWND createWindowOfClass(const wchar_t* name, WNDPROC procedure, DWORD style, in
   return window;
 }
 
-uint32_t backBufferPixel(IDirect3DDevice9* device, int x, int y) {
-  uint32_t pixel = 0;
-  IDirect3DSurface9* backBuffer = nullptr;
-  if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return pixel;
-  D3DSURFACE_DESC desc;
-  backBuffer->GetDesc(&desc);
-  IDirect3DSurface9* copy = nullptr;
-  if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                    nullptr))) {
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(device->GetRenderTargetData(backBuffer, copy)) &&
-        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      pixel = reinterpret_cast<const uint32_t*>(static_cast<const char*>(locked.pBits) + y * locked.Pitch)[x] &
-              0x00FFFFFFu;
-      copy->UnlockRect();
-    }
-    copy->Release();
-  }
-  backBuffer->Release();
-  return pixel;
-}
 
 struct ScaledRenderer : ::testing::Test {
   ConfigStore store;
@@ -90,10 +71,10 @@ TEST_F(ScaledRenderer, MadeAtTheWindowsDpiAndDrawsShapesScaled) {
   Canvas canvas = rendererCanvas(renderer);
   canvas.beginFrame(canvas.target, clear);
   canvas.drawVertices(canvas.target, PrimitiveKind::TriangleStrip, face.data(), 5, 3);
-  EXPECT_EQ(backBufferPixel(renderer.device, 21, 21), fill & 0xFFFFFFu);
-  EXPECT_EQ(backBufferPixel(renderer.device, 58, 58), fill & 0xFFFFFFu);
-  EXPECT_EQ(backBufferPixel(renderer.device, 62, 40), clear & 0xFFFFFFu);
-  EXPECT_EQ(backBufferPixel(renderer.device, 15, 15), clear & 0xFFFFFFu);
+  EXPECT_EQ(backBufferPixel(renderer.device, 21, 21, 0), fill & 0xFFFFFFu);
+  EXPECT_EQ(backBufferPixel(renderer.device, 58, 58, 0), fill & 0xFFFFFFu);
+  EXPECT_EQ(backBufferPixel(renderer.device, 62, 40, 0), clear & 0xFFFFFFu);
+  EXPECT_EQ(backBufferPixel(renderer.device, 15, 15, 0), clear & 0xFFFFFFu);
   canvas.present(canvas.target);
 }
 

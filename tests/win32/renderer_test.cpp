@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "back_buffer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -56,30 +58,6 @@ void setFontSettings(ConfigStore& store) {
 
 // The back buffer as drawn so far, row by row, as 0xRRGGBB. Read before Present: under
 // Wine the front buffer reads back black and a discarded back buffer reads as zeros.
-std::vector<uint32_t> readBackBuffer(IDirect3DDevice9* device) {
-  std::vector<uint32_t> pixels;
-  IDirect3DSurface9* backBuffer = nullptr;
-  if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return pixels;
-  D3DSURFACE_DESC desc;
-  backBuffer->GetDesc(&desc);
-  IDirect3DSurface9* copy = nullptr;
-  bool is32Bit = desc.Format == D3DFMT_X8R8G8B8 || desc.Format == D3DFMT_A8R8G8B8;
-  if (is32Bit && SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                               D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(device->GetRenderTargetData(backBuffer, copy)) &&
-        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      for (UINT y = 0; y < desc.Height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(locked.pBits) + y * locked.Pitch);
-        for (UINT x = 0; x < desc.Width; ++x) pixels.push_back(row[x] & rgbMask);
-      }
-      copy->UnlockRect();
-    }
-    copy->Release();
-  }
-  backBuffer->Release();
-  return pixels;
-}
 
 // Whether the font can build a glyph texture, without which DrawTextW fails.
 bool makesGlyph(ID3DXFont* font) {
