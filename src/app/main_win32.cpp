@@ -9,8 +9,10 @@
 #include "app/dll_search.h"
 #include "app/elevation.h"
 #include "app/module_path.h"
+#include "app/mouse_hook_rule.h"
 #include "app/session_watch.h"
 #include "app/startup.h"
+#include "config/live_settings.h"
 #include "config/setting_keys.h"
 #include "input/hooks.h"
 #include "input/input_state.h"
@@ -224,8 +226,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // desktop until its thread pumps messages, and Windows drops a hook that keeps it waiting.
   HookContext hooks;
   hooks.store = app.store.get();
-  hooks.layout = app.layout.get();
   hooks.window = app.mainWindow;
+  const InputSettings hookSettings = readInputSettings(*app.store);
+  hooks.mouseHook = mouseHookWanted(hookSettings.hookMouse, app.layout->hasMouseElements, hookSettings.trapMouse);
   if (!installInputHooks(hooks)) {
     // Without the keyboard hook nothing would ever light; never run on with a hook or a
     // window that shows nothing.

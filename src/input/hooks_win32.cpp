@@ -4,31 +4,17 @@
 
 #include "config/live_settings.h"
 #include "config/text_ops.h"
-#include "input/hook_events.h"
+#include "input/hook_decode.h"
 #include "input/hooks.h"
+#include "input/input_clock.h"
+#include "input/input_record.h"
 #include "input/input_state.h"
-
-InputState inputState;
 
 namespace {
 
 HookContext hooked;
 HHOOK keyboardHook = nullptr;
 HHOOK mouseHook = nullptr;
-
-}  // namespace
-
-static_assert(WM_KEYDOWN == keyDownMessage && WM_KEYUP == keyUpMessage && WM_SYSKEYDOWN == sysKeyDownMessage &&
-                  WM_SYSKEYUP == sysKeyUpMessage,
-              "keyboard message numbers");
-static_assert(WM_MOUSEMOVE == mouseMoveMessage && WM_LBUTTONDOWN == leftButtonDownMessage &&
-                  WM_RBUTTONUP == rightButtonUpMessage && WM_MBUTTONDOWN == middleButtonDownMessage &&
-                  WM_MOUSEWHEEL == mouseWheelMessage && WM_XBUTTONDOWN == extraButtonDownMessage &&
-                  WM_XBUTTONUP == extraButtonUpMessage && WM_MOUSEHWHEEL == mouseHorizontalWheelMessage,
-              "mouse message numbers");
-static_assert(LLKHF_EXTENDED == extendedKeyFlag, "extended-key flag");
-
-namespace {
 
 // The hooks' own copy of the settings they use. The main thread is the store's only
 // writer, so this is made again at most once per change, on the first event after it.
@@ -43,10 +29,9 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   // A negative code must go on untouched; events arrive with HC_ACTION (0).
   if (nCode >= 0) {
     const KBDLLHOOKSTRUCT& event = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    const InputRecord record = decodeKeyboardEvent(static_cast<uint32_t>(wParam), event.vkCode, event.flags);
     std::optional<int32_t> titleCode;
-    bool swallow =
-        keyboardEvent(inputState, currentHookSettings(), static_cast<uint32_t>(wParam), event.vkCode, event.flags,
-                      titleCode);
+    bool swallow = applyInputRecord(inputState, currentHookSettings(), record, wheelClockMs(), &titleCode);
     if (titleCode) SetWindowTextW(static_cast<HWND>(hooked.window), formatInt(*titleCode).c_str());
     if (swallow) return 1;
   }
@@ -56,18 +41,14 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode >= 0) {
     const MSLLHOOKSTRUCT& event = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-    if (mouseEvent(inputState, currentHookSettings(), static_cast<uint32_t>(wParam), event.pt.x, event.pt.y,
-                   event.mouseData, event.time, wheelClockMs()))
-      return 1;
+    const InputRecord record =
+        decodeMouseEvent(static_cast<uint32_t>(wParam), event.pt.x, event.pt.y, event.mouseData, event.time);
+    if (applyInputRecord(inputState, currentHookSettings(), record, wheelClockMs())) return 1;
   }
   return CallNextHookEx(mouseHook, nCode, wParam, lParam);
 }
 
 }  // namespace
-
-// GetTickCount rather than clock(): it keeps counting modulo 2^32 where clock() may stop
-// at -1 once its 32-bit range is used up, and deadlines are compared across the wrap.
-int32_t wheelClockMs() { return static_cast<int32_t>(GetTickCount()); }
 
 bool installInputHooks(const HookContext& context) {
   if (!context.store) return false;
@@ -82,8 +63,7 @@ bool installInputHooks(const HookContext& context) {
     return hook ? hook : SetWindowsHookExW(kind, procedure, nullptr, 0);
   };
   keyboardHook = install(WH_KEYBOARD_LL, keyboardHookProc);
-  if (context.layout && mouseHookWanted(*context.store, *context.layout))
-    mouseHook = install(WH_MOUSE_LL, mouseHookProc);
+  if (context.mouseHook) mouseHook = install(WH_MOUSE_LL, mouseHookProc);
   return keyboardHook != nullptr;
 }
 

@@ -1,5 +1,6 @@
-// The numbering that layouts and hooks share: 1 to 255 are Windows virtual-key codes, the
-// codes above 1024 name what has no virtual key of its own.
+// The numbering that layouts and input sources share: 1 to 255 are Windows virtual-key
+// codes, the codes above 1024 name what has no virtual key of its own. What each code is
+// (held, painted, named) is the table of code_kinds.h.
 #pragma once
 #include <cstdint>
 
@@ -17,7 +18,6 @@ constexpr InputCode MouseMiddle = 1033;
 constexpr InputCode MouseX1 = 1034;
 constexpr InputCode MouseX2 = 1035;
 
-constexpr int32_t highestInputCode = MouseX2;
 constexpr int32_t leftShiftKey = 160;
 constexpr int32_t rightShiftKey = 161;
 constexpr int32_t scrollLockKey = 145;
@@ -25,5 +25,4 @@ constexpr int32_t capsLockKey = 20;
 
 // The four wheel codes are kept as a group; their per-direction arrays use this index.
 constexpr int wheelDirectionCount = 4;
-constexpr bool isWheelCode(int32_t code) { return code >= WheelUp && code <= WheelLeft; }
 constexpr int wheelDirection(int32_t code) { return code - WheelUp; }

@@ -2,6 +2,8 @@
 
 #include "platform/input_lock.h"
 
+InputState inputState;
+
 namespace {
 
 // Index of the code in the list, or the count when it is not there.
@@ -18,7 +20,7 @@ void removeAt(PressedCodes& list, uint32_t index) {
 }
 
 void addUnlocked(PressedCodes& list, int32_t code) {
-  if (code == MouseSpeedIndicator) return;
+  if (!codeKindOf(code).canBeHeld) return;
   if (findCode(list, code) < list.count || list.count == pressedCodeCapacity) return;
   list.codes[list.count++] = code;
 }
@@ -53,15 +55,12 @@ bool holdsMotion(const SpeedRing& ring) {
   return false;
 }
 
-void requestFrame(InputState& state) {
+void requestFrame(InputState& state, FrameRequest request) {
+  if (request == FrameRequest::Repaint) state.repaintRequested = true;
   state.redrawRequested = true;
+  if (request == FrameRequest::AtNextPass) return;
   if (void (*wake)(void*) = state.wakeRenderer.load(std::memory_order_acquire))
     wake(state.wakeContext.load(std::memory_order_relaxed));
-}
-
-void requestRepaint(InputState& state) {
-  state.repaintRequested = true;
-  requestFrame(state);
 }
 
 void addPressedCode(InputState& state, int32_t code) {
@@ -118,7 +117,8 @@ void expireWheelCodes(InputState& state, int32_t clockMs) {
     PressedCodes& list = state.pressedCodes;
     for (uint32_t i = 0; i < list.count;) {
       int32_t code = list.codes[i];
-      if (isWheelCode(code) && clockIsPast(clockMs, state.wheelDeadline[wheelDirection(code)])) {
+      if (codeKindOf(code).kind == CodeKindId::WheelDirection &&
+          clockIsPast(clockMs, state.wheelDeadline[wheelDirection(code)])) {
         state.wheelCount[wheelDirection(code)].store(0, std::memory_order_relaxed);
         removeAt(list, i);
         removed = true;
@@ -127,7 +127,7 @@ void expireWheelCodes(InputState& state, int32_t clockMs) {
       }
     }
   }
-  if (removed) state.redrawRequested = true;
+  if (removed) requestFrame(state, FrameRequest::AtNextPass);
 }
 
 void purgeReleasedKeys(InputState& state, bool (*keyIsDown)(int32_t virtualKey)) {
@@ -135,7 +135,7 @@ void purgeReleasedKeys(InputState& state, bool (*keyIsDown)(int32_t virtualKey))
   PressedCodes& list = state.pressedCodes;
   for (uint32_t i = 0; i < list.count;) {
     int32_t code = list.codes[i];
-    int32_t virtualKey = (code > 0 && code < 256) ? code : code == MouseLeft ? 1 : code == MouseRight ? 2 : 0;
+    int32_t virtualKey = platformStateKey(code);
     // The other codes have no state to ask for and stay.
     if (virtualKey == 0 || keyIsDown(virtualKey)) {
       ++i;

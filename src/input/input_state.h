@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "input/input_codes.h"
+#include "input/code_kinds.h"
 
 // Every virtual key and every code above 1024 fits with room to spare, so adding never
 // allocates inside a hook; a code that finds the list full is not shown.
@@ -74,14 +74,22 @@ struct InputState {
   std::atomic<uint32_t> speedSampleCount{0};
 };
 
-// The process's one input state, defined with the Windows hooks.
+// The process's one input state, which every source feeds and the render thread draws.
 extern InputState inputState;
 
-// Asks for a frame and wakes the render thread, so a change after a quiet pass is drawn at
-// once: what the hooks and the window do after changing what a frame shows.
-void requestFrame(InputState& state);
-// The same for a frame that is presented whatever it shows.
-void requestRepaint(InputState& state);
+enum class FrameRequest : uint8_t {
+  // What a frame shows has changed: wakes the render thread, so a change after a quiet
+  // pass is drawn at once.
+  Changed,
+  // The window's picture was lost: the frame is presented whatever it shows, at once.
+  Repaint,
+  // Drawn at the render thread's next pass, without waking it (the thread's own requests,
+  // and changes that need not hurry the pace).
+  AtNextPass,
+};
+
+// The one way to ask for a frame.
+void requestFrame(InputState& state, FrameRequest request = FrameRequest::Changed);
 
 void addPressedCode(InputState& state, int32_t code);
 void removePressedCode(InputState& state, int32_t code);

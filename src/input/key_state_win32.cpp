@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "input/hook_events.h"
+#include "input/input_record.h"
 #include "input/input_upkeep.h"
 
 // The physical state, not GetKeyState's: the render thread reads no input messages, so its

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "input/code_kinds.h"
+
 namespace {
 
 struct VirtualKey {
@@ -249,9 +251,11 @@ const char* virtualKeyName(int32_t code) {
 }
 
 const char* inputCodeName(int32_t code) {
-  static const char* const above1024[] = {"NumpadEnter", "MouseLeft",  "MouseRight", "MouseSpeedIndicator",
-                                          "WheelUp",     "WheelDown",  "WheelRight", "WheelLeft",
-                                          "MouseMiddle", "MouseX1",    "MouseX2"};
-  if (code >= 1025 && code <= 1035) return above1024[code - 1025];
-  return virtualKeyName(code);
+  const CodeKind& kind = codeKindOf(code);
+  switch (kind.naming) {
+    case CodeNaming::VirtualKey: return virtualKeyName(code);
+    case CodeNaming::Own: return kind.names[code - kind.first];
+    case CodeNaming::None: break;
+  }
+  return nullptr;
 }

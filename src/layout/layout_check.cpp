@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "config/text_ops.h"
-#include "input/input_codes.h"
+#include "input/code_kinds.h"
 #include "input/virtual_keys.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
@@ -179,7 +179,7 @@ struct Extent {
 
 // What a key covers on the canvas: the speed indicator draws a ring in its top-left square.
 Extent extentOf(const KeyDefinition& key) {
-  const double height = key.keyCode == MouseSpeedIndicator ? key.width : key.height;
+  const double height = paintsIndicator(key.keyCode) ? key.width : key.height;
   return Extent{key.x, key.y, static_cast<double>(key.x) + key.width, static_cast<double>(key.y) + height};
 }
 
@@ -225,8 +225,8 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
 
     if (!isKnownCode(key.keyCode))
       warnAt(2, "key code " + std::to_string(key.keyCode) +
-           " is neither a Windows virtual-key code nor one of Keyvista's codes 1025 to 1035: nothing ever lights "
-           "this key");
+           " is neither a Windows virtual-key code nor one of Keyvista's codes " + std::to_string(lowestOwnCode) +
+           " to " + std::to_string(highestOwnCode) + ": nothing ever lights this key");
 
     const Extent e = extentOf(key);
     if (!(key.width > 0) || !(key.height > 0)) {
@@ -263,7 +263,7 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
              ", which is not an escape Keyvista knows (they are case-sensitive): it is shown as written");
       if (options.labelWidth && !labels[l]->empty() && key.width > 0) {
         double drawn = options.labelWidth(*labels[l], key.useSmallFont);
-        if (drawn > key.width && key.keyCode != MouseSpeedIndicator)
+        if (drawn > key.width && !paintsIndicator(key.keyCode))
           warnAt(7 + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " + number(std::ceil(drawn)) +
                " px wide in the " + (key.useSmallFont ? "small font (" + options.smallFontName : "large font (" +
                options.largeFontName) + "), wider than its key (" + number(key.width) + " px)" +

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "config/text_ops.h"
+#include "input/code_kinds.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
 
@@ -228,7 +229,7 @@ std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool wit
       if (trace) trace->skipped.push_back(progress.tagOffset);
       continue;
     }
-    if (key.keyCode == 1026 || key.keyCode == 1027 || key.keyCode == 1028) layout->hasMouseElements = true;
+    if (codeKindOf(key.keyCode).marksMouseLayout) layout->hasMouseElements = true;
     if (trace) trace->stored.push_back({progress.tagOffset, narrowLatin1(key.label),
                                         narrowLatin1(key.shiftedLabel)});
     key.label = boundLabel(unescapeLabel(std::move(key.label)));

@@ -30,7 +30,7 @@ struct PixelBox {
 };
 
 PixelBox paintedBox(const KeyDefinition& key, bool withOutline) {
-  if (key.keyCode == MouseSpeedIndicator) {
+  if (paintsIndicator(key.keyCode)) {
     const float radius = std::fabs(key.width) * 0.5f, reach = radius * 1.2f + 2.0f;
     const float cx = key.x + key.width * 0.5f, cy = key.y + key.width * 0.5f;
     return PixelBox{cx - reach, cy - reach, cx + reach, cy + reach};
@@ -107,25 +107,6 @@ bool flushBatch(const Canvas& canvas, FrameBatch& batch, const std::atomic<bool>
 
 }  // namespace
 
-void fillRect(const Canvas& canvas, float left, float top, float right, float bottom, uint32_t color) {
-  // Triangles 0 and 2 of the strip cover the rectangle.
-  const ScreenVertex v[5] = {vertex(left, top, color), vertex(right, top, color), vertex(right, bottom, color),
-                             vertex(left, bottom, color), vertex(left, top, color)};
-  canvas.drawVertices(canvas.target, PrimitiveKind::TriangleStrip, v, 5, 3);
-}
-
-void outlineRect(const Canvas& canvas, float left, float top, float right, float bottom, uint32_t color) {
-  const ScreenVertex v[5] = {vertex(left, top, color), vertex(left, bottom, color), vertex(right, bottom, color),
-                             vertex(right, top, color), vertex(left, top, color)};
-  canvas.drawVertices(canvas.target, PrimitiveKind::LineStrip, v, 5, 4);
-}
-
-void drawLabel(const Canvas& canvas, const std::wstring& text, const LabelRect& rect, bool smallFont,
-               uint32_t color) {
-  if (text.empty()) return;
-  canvas.drawLabel(canvas.target, text, rect, smallFont, color);
-}
-
 bool useShiftedLabel(bool capsInvertsShift, bool shiftDown, bool capsLockOn) {
   return capsInvertsShift ? shiftDown != capsLockOn : shiftDown;
 }
@@ -146,7 +127,7 @@ LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
   drawing.overlapsEarlierWithOutlines.assign(count, false);
   for (size_t i = 0; i < count; ++i) {
     const KeyDefinition& key = layout.keys[i];
-    if (key.keyCode == MouseSpeedIndicator) drawing.hasIndicator = true;
+    if (paintsIndicator(key.keyCode)) drawing.hasIndicator = true;
     else if (key.keyCode <= highestInputCode) drawing.shownCodes.set(key.keyCode);
     plain.push_back(paintedBox(key, false));
     outlined.push_back(paintedBox(key, true));
@@ -213,7 +194,8 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
     const KeyDefinition& key = keys[i];
     if (stopAsked(stop)) return abandon();
     if ((i >= overlaps.size() || overlaps[i]) && !flushBatch(canvas, batch, stop)) return abandon();
-    if (key.keyCode == MouseSpeedIndicator) {
+    const CodeKind& kind = codeKindOf(key.keyCode);
+    if (kind.paint == CodePaint::Indicator) {
       // Drawn at once: whatever is still batched lies clear of it.
       drawMouseSpeedIndicator(canvas, key, state.indicator, state.speedX, state.speedY);
       continue;
@@ -225,7 +207,7 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
     const std::wstring* text = useShiftedLabel(key.capsInvertsShift, state.shiftDown, state.capsLockOn)
                                    ? &key.shiftedLabel
                                    : &key.label;
-    if (isHeld && settings.scrollCounter && isWheelCode(key.keyCode)) {
+    if (isHeld && settings.scrollCounter && kind.liveLabel == LiveLabel::WheelCount) {
       // Reserved up front for the four wheel directions; a fifth counter flushes first,
       // so the labels never point into moved strings.
       if (batch.counters.size() == batch.counters.capacity() && !flushBatch(canvas, batch, stop))

@@ -4,11 +4,10 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "config/live_settings.h"
-#include "input/input_codes.h"
+#include "input/code_kinds.h"
 #include "input/input_state.h"
 #include "render/canvas.h"
 
@@ -17,12 +16,6 @@ struct InputState;
 struct KeyboardLayout;
 struct KeyDefinition;
 
-void fillRect(const Canvas& canvas, float left, float top, float right, float bottom, uint32_t color);
-// The four edges as one-pixel lines.
-void outlineRect(const Canvas& canvas, float left, float top, float right, float bottom, uint32_t color);
-// Centred in one line; an empty text draws nothing.
-void drawLabel(const Canvas& canvas, const std::wstring& text, const LabelRect& rect, bool smallFont,
-               uint32_t color);
 // Whether a key shows its shifted label: Shift, turned around by Caps Lock for the keys
 // that Caps Lock affects.
 bool useShiftedLabel(bool capsInvertsShift, bool shiftDown, bool capsLockOn);
@@ -36,7 +29,7 @@ using CodeSet = std::bitset<highestInputCode + 1>;
 struct LayoutDrawing {
   const KeyboardLayout* layout = nullptr;
   CodeSet shownCodes;         // codes some key of the layout shows
-  bool hasIndicator = false;  // a key with code MouseSpeedIndicator
+  bool hasIndicator = false;  // a key painted as the speed indicator
   // Per key (file order): whether what it paints meets what a key before it paints. Keys
   // are drawn in batches (all faces, then all labels, then the outlines); a key that meets
   // an earlier one first has everything before it drawn, so it still covers that key's

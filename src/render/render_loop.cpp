@@ -13,7 +13,7 @@ void presentWhenChanged(RenderLoopState& loop, InputState& input, const Keyboard
   const PressedCodes held = takeFrameSnapshot(input, releasedSince);
   if (!environment.canDraw) {
     loop.presentedAny = false;  // the restored window shows nothing until drawn again
-    if (environment.askAgain) input.redrawRequested = true;
+    if (environment.askAgain) requestFrame(input, FrameRequest::AtNextPass);
     return;
   }
   if (loop.drawing.layout != &layout) loop.drawing = prepareLayoutDrawing(layout);
@@ -24,14 +24,14 @@ void presentWhenChanged(RenderLoopState& loop, InputState& input, const Keyboard
   for (uint32_t i = 0; i < releasedSince.count; ++i) {
     const int32_t code = releasedSince.codes[i];
     if (code >= 0 && code <= highestInputCode && next.held.test(static_cast<size_t>(code)))
-      input.redrawRequested = true;
+      requestFrame(input, FrameRequest::AtNextPass);
   }
   if (!repaint && loop.presentedAny && next == loop.presented) return;
   if (!composeFrame(platform.canvas, loop.drawing, next, platform.stop)) return;
   ++loop.framesPresented;
   if (platform.frameWasSeen && !platform.frameWasSeen(platform.context)) {
     loop.presentedAny = false;
-    input.redrawRequested = true;
+    requestFrame(input, FrameRequest::AtNextPass);
     return;
   }
   loop.presented = next;
@@ -66,12 +66,12 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
   // sending samples, so zeros do not water down the speed of a mouse that still moves.
   if (loop.idleCount < zeroSamplePasses && layout.hasMouseElements && settings.hookMouse &&
       loop.passesWithoutSample >= zeroSampleQuietPasses && sinkSpeedTowardRest(input))
-    input.redrawRequested = true;
+    requestFrame(input, FrameRequest::AtNextPass);
   ++loop.idleCount;
   if (loop.idleCount > purgeAfterPasses &&
       keyStatesReliable(input, settings.trapKeyboard, settings.trapMouse)) {
     purgeReleasedKeys(input, platform.keyIsDown);
-    input.redrawRequested = true;
+    requestFrame(input, FrameRequest::AtNextPass);
   }
   return false;
 }

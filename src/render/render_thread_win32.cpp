@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "input/hooks.h"
+#include "input/input_clock.h"
 #include "input/input_state.h"
 #include "input/input_upkeep.h"
 #include "render/device_state.h"
@@ -122,6 +122,6 @@ void repairDevice(RenderThreadContext& context) {
   if (!context.handoff || !context.renderer || !mainThreadMayRepair(*context.handoff)) return;
   bool repaired = repairRenderer(*context.renderer, context.handoff->resetAsked, context.handoff->recreateAsked);
   // The new or reset device's back buffer holds nothing yet, whatever the input shows.
-  if (repaired) requestRepaint(*context.input);
+  if (repaired) requestFrame(*context.input, FrameRequest::Repaint);
   finishDeviceRepair(*context.handoff, repaired);
 }

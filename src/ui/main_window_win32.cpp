@@ -117,7 +117,7 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       PostQuitMessage(0);
       return 0;
     case WM_PAINT:
-      requestRepaint(*context->input);
+      requestFrame(*context->input, FrameRequest::Repaint);
       break;
     case WM_CLOSE:
       // The window stays until the process ends; the main loop sees the request.

@@ -4,7 +4,7 @@
 
 #include "config/config_store.h"
 #include "config/live_settings.h"
-#include "input/hook_events.h"
+#include "input/input_record.h"
 #include "input/input_state.h"
 
 namespace {
@@ -30,10 +30,10 @@ struct BenchInput {
 void KeyboardEvent(benchmark::State& state) {
   BenchInput b;
   std::optional<int32_t> title;
-  uint32_t message = keyDownMessage;
+  InputAction action = InputAction::Down;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(keyboardEvent(b.input, b.current(), message, 75, 0, title));
-    message = message == keyDownMessage ? keyUpMessage : keyDownMessage;
+    benchmark::DoNotOptimize(applyInputRecord(b.input, b.current(), keyRecord(action, 75), 0, &title));
+    action = action == InputAction::Down ? InputAction::Up : InputAction::Down;
   }
 }
 BENCHMARK(KeyboardEvent);
@@ -44,7 +44,7 @@ void MouseMove(benchmark::State& state) {
   uint32_t time = 1;
   int32_t x = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(mouseEvent(b.input, b.current(), mouseMoveMessage, ++x, 0, 0, time += 4, 0));
+    benchmark::DoNotOptimize(applyInputRecord(b.input, b.current(), motionRecord(++x, 0, time += 4), 0));
   }
 }
 BENCHMARK(MouseMove);

@@ -1,24 +1,20 @@
 // The Caps Lock toggle as the keyboard hook follows it and the main thread corrects it.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "config/live_settings.h"
-#include "input/hook_events.h"
+#include "input/input_record.h"
 #include "input/input_codes.h"
 #include "input/input_state.h"
 
 namespace {
 
-// Events as letters: d a press (or a repeat), u a release, s a system-key press (Alt held),
-// S its release. Returns the toggle after each event.
+// Events as letters: d a press (or a repeat), u a release. Returns the toggle after each event.
 std::string toggles(InputState& input, const InputSettings& settings, const std::string& events) {
   std::string out;
-  std::optional<int32_t> title;
   for (char e : events) {
-    uint32_t message = e == 'd' ? keyDownMessage : e == 'u' ? keyUpMessage : e == 's' ? sysKeyDownMessage : sysKeyUpMessage;
-    keyboardEvent(input, settings, message, capsLockKey, 0, title);
+    applyInputRecord(input, settings, keyRecord(e == 'd' ? InputAction::Down : InputAction::Up, capsLockKey), 0);
     out += input.capsLockOn ? '1' : '0';
   }
   return out;
@@ -34,7 +30,6 @@ TEST(CapsLockTracking, TurnsOverOnEachPressButNotOnRepeats) {
       {"dudu", "1100"},        // twice: off again
       {"dddu", "1111"},        // held: the repeats change nothing
       {"ddduddu", "1111000"},  // held, then a second press held
-      {"su", "11"},            // with Alt held it is a system key, and still turns over
       {"uu", "00"},            // a release whose press came before the hook: nothing
   };
   for (const Case& c : cases) {
@@ -68,12 +63,11 @@ TEST(CapsLockTracking, FollowedBeforeTheFirstFrameThoughNothingIsRecorded) {
 TEST(CapsLockTracking, OtherKeysLeaveItAndEachTurnAsksForAFrame) {
   InputState input;
   input.firstFrameDrawn = true;
-  std::optional<int32_t> title;
-  keyboardEvent(input, InputSettings{}, keyDownMessage, 0x41, 0, title);
-  keyboardEvent(input, InputSettings{}, keyUpMessage, 0x41, 0, title);
+  applyInputRecord(input, InputSettings{}, keyRecord(InputAction::Down, 0x41), 0);
+  applyInputRecord(input, InputSettings{}, keyRecord(InputAction::Up, 0x41), 0);
   EXPECT_FALSE(input.capsLockOn);
   input.redrawRequested = false;
-  trackCapsLock(input, keyDownMessage, capsLockKey, false);
+  trackCapsLock(input, InputAction::Down, capsLockKey, false);
   EXPECT_TRUE(input.capsLockOn);
   EXPECT_TRUE(input.redrawRequested);
 }

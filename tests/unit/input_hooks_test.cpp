@@ -1,13 +1,15 @@
+// What input records do to the input state: held codes, Shift, trapping, wheel notches,
+// movement samples and frame requests, as every source's events do them.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
+#include "app/mouse_hook_rule.h"
 #include "config/config_store.h"
 #include "config/live_settings.h"
-#include "input/hook_events.h"
+#include "input/input_record.h"
 #include "input/input_state.h"
-#include "layout/keyboard_layout.h"
 
 namespace {
 
@@ -32,21 +34,18 @@ struct HookFixture : ::testing::Test {
     refreshLiveSettings(settings, store);
     return settings.input;
   }
-  bool key(uint32_t message, uint32_t vk, uint32_t flags = 0) {
-    return keyboardEvent(input, current(), message, vk, flags, title);
+  bool apply(const InputRecord& record, int32_t clockMs = 0) {
+    return applyInputRecord(input, current(), record, clockMs, &title);
   }
-  bool down(uint32_t vk, uint32_t flags = 0) { return key(keyDownMessage, vk, flags); }
-  bool up(uint32_t vk, uint32_t flags = 0) { return key(keyUpMessage, vk, flags); }
-  bool mouse(uint32_t message, uint32_t mouseData = 0, int32_t clockMs = 0) {
-    return mouseEvent(input, current(), message, 0, 0, mouseData, 0, clockMs);
+  bool key(InputAction action, int32_t code) { return apply(keyRecord(action, code)); }
+  bool down(int32_t code) { return key(InputAction::Down, code); }
+  bool up(int32_t code) { return key(InputAction::Up, code); }
+  bool mouse(InputAction action, int32_t code = 0, int32_t clockMs = 0) {
+    return apply(mouseRecord(action, code), clockMs);
   }
-  bool move(int32_t x, int32_t y, uint32_t time) {
-    return mouseEvent(input, current(), mouseMoveMessage, x, y, 0, time, 0);
-  }
+  bool notch(int32_t wheelCode, int32_t clockMs) { return mouse(InputAction::Notch, wheelCode, clockMs); }
+  bool move(int32_t x, int32_t y, uint32_t time) { return apply(motionRecord(x, y, time)); }
 };
-
-constexpr uint32_t wheelForward = 120u << 16;
-constexpr uint32_t wheelBackward = 65416u << 16;
 
 }  // namespace
 
@@ -58,8 +57,8 @@ TEST_F(HookFixture, NothingIsRecordedOrSwallowedBeforeTheFirstFrame) {
   setInt(store, L"debug", 1);
   EXPECT_FALSE(down(65));
   EXPECT_FALSE(title);
-  EXPECT_FALSE(mouse(leftButtonDownMessage));
-  EXPECT_FALSE(mouse(mouseWheelMessage, wheelForward));
+  EXPECT_FALSE(mouse(InputAction::Down, MouseLeft));
+  EXPECT_FALSE(notch(WheelUp, 0));
   EXPECT_FALSE(move(5, 5, 100));
   EXPECT_TRUE(heldCodes(input).empty());
   EXPECT_EQ(input.lastMouseTime, 0u);
@@ -69,19 +68,19 @@ TEST_F(HookFixture, NothingIsRecordedOrSwallowedBeforeTheFirstFrame) {
 TEST_F(HookFixture, KeysAreHeldBetweenDownAndUp) {
   EXPECT_FALSE(down(65));
   EXPECT_FALSE(down(65));  // auto-repeat
-  EXPECT_FALSE(key(sysKeyDownMessage, 13));
-  EXPECT_FALSE(down(13, extendedKeyFlag));  // keypad Enter is a code of its own
+  EXPECT_FALSE(down(13));
+  EXPECT_FALSE(down(NumpadEnter));  // keypad Enter is a code of its own
   EXPECT_TRUE(input.redrawRequested);
   EXPECT_EQ(heldCodes(input), (Codes{65, 13, NumpadEnter}));
 
   input.redrawRequested = false;
-  up(13, extendedKeyFlag);
-  key(sysKeyUpMessage, 65);
+  up(NumpadEnter);
+  up(65);
   EXPECT_EQ(heldCodes(input), (Codes{13}));
   EXPECT_TRUE(input.redrawRequested);
 
   input.redrawRequested = false;
-  key(0x102, 66);  // WM_CHAR: no change
+  key(InputAction::Other, 66);  // an event that is neither a press nor a release: no change
   EXPECT_EQ(heldCodes(input), (Codes{13}));
   EXPECT_FALSE(input.redrawRequested);
 }
@@ -102,7 +101,7 @@ TEST_F(HookFixture, DebugModeNamesEachKeyDown) {
   setInt(store, L"debug", 1);
   down(65);
   EXPECT_EQ(title, 65);
-  down(13, extendedKeyFlag);
+  down(NumpadEnter);
   EXPECT_EQ(title, 1025);
   up(65);
   EXPECT_FALSE(title);  // releases leave the title alone
@@ -110,17 +109,18 @@ TEST_F(HookFixture, DebugModeNamesEachKeyDown) {
 
 TEST_F(HookFixture, ScrollLockReleaseTogglesTheKeyboardTrap) {
   setInt(store, L"trapKB", 1);
-  struct Step { uint32_t message, vk; bool swallowed, trapAfter; };
+  struct Step { InputAction action; int32_t code; bool swallowed, trapAfter; };
   const Step steps[] = {
-      {keyDownMessage, scrollLockKey, false, false},
-      {keyUpMessage, scrollLockKey, true, true},  // turns trapping on and is itself swallowed
-      {keyDownMessage, 65, true, true},
-      {keyUpMessage, 65, true, true},
-      {keyDownMessage, scrollLockKey, true, true},
-      {keyUpMessage, scrollLockKey, false, false},  // turns it off and is passed on
+      {InputAction::Down, scrollLockKey, false, false},
+      {InputAction::Up, scrollLockKey, true, true},  // turns trapping on and is itself swallowed
+      {InputAction::Down, 65, true, true},
+      {InputAction::Up, 65, true, true},
+      {InputAction::Other, 66, true, true},  // every event, shown or not
+      {InputAction::Down, scrollLockKey, true, true},
+      {InputAction::Up, scrollLockKey, false, false},  // turns it off and is passed on
   };
   for (const Step& s : steps) {
-    EXPECT_EQ(key(s.message, s.vk), s.swallowed) << s.message << " " << s.vk;
+    EXPECT_EQ(key(s.action, s.code), s.swallowed) << static_cast<int>(s.action) << " " << s.code;
     EXPECT_EQ(input.trapActive, s.trapAfter);
   }
   down(66);
@@ -136,33 +136,33 @@ TEST_F(HookFixture, ScrollLockReleaseTogglesTheKeyboardTrap) {
   EXPECT_TRUE(input.trapActive);
 }
 
-TEST_F(HookFixture, MouseButtonsMapToTheirCodes) {
-  struct Case { uint32_t down, up, mouseData; int32_t code; };
-  const Case cases[] = {
-      {leftButtonDownMessage, leftButtonUpMessage, 0, MouseLeft},
-      {rightButtonDownMessage, rightButtonUpMessage, 0, MouseRight},
-      {middleButtonDownMessage, middleButtonUpMessage, 0, MouseMiddle},
-      {extraButtonDownMessage, extraButtonUpMessage, 1u << 16, MouseX1},
-      {extraButtonDownMessage, extraButtonUpMessage, 2u << 16, MouseX2},
-  };
-  for (const Case& c : cases) {
+TEST_F(HookFixture, MouseButtonsAreHeldBetweenDownAndUp) {
+  for (int32_t code : {MouseLeft, MouseRight, MouseMiddle, MouseX1, MouseX2}) {
     input.redrawRequested = false;
-    EXPECT_FALSE(mouse(c.down, c.mouseData));
-    EXPECT_EQ(heldCodes(input), (Codes{c.code}));
+    EXPECT_FALSE(mouse(InputAction::Down, code));
+    EXPECT_EQ(heldCodes(input), (Codes{code}));
     EXPECT_TRUE(input.redrawRequested);
-    mouse(c.up, c.mouseData);
-    EXPECT_TRUE(heldCodes(input).empty()) << c.code;
+    mouse(InputAction::Up, code);
+    EXPECT_TRUE(heldCodes(input).empty()) << code;
   }
-  for (uint32_t doubleClick : {0x203u, 0x206u, 0x209u, 0x20Du}) mouse(doubleClick, 1u << 16);
   input.redrawRequested = false;
-  mouse(extraButtonDownMessage, 3u << 16);  // no such button: nothing held, still a frame
+  mouse(InputAction::Other);  // a double click: nothing held, no frame
+  EXPECT_TRUE(heldCodes(input).empty());
+  EXPECT_FALSE(input.redrawRequested);
+  mouse(InputAction::Unnamed);  // a button that names no code: nothing held, still a frame
   EXPECT_TRUE(heldCodes(input).empty());
   EXPECT_TRUE(input.redrawRequested);
 }
 
+TEST_F(HookFixture, TheSpeedIndicatorIsNeverHeld) {
+  mouse(InputAction::Down, MouseSpeedIndicator);
+  down(MouseSpeedIndicator);
+  EXPECT_TRUE(heldCodes(input).empty());
+}
+
 TEST_F(HookFixture, WheelNotchesCountAndHoldTheirCode) {
-  for (int32_t clock : {100, 110, 120, 130, 140}) mouse(mouseWheelMessage, wheelForward, clock);
-  mouse(mouseWheelMessage, wheelBackward, 150);
+  for (int32_t clock : {100, 110, 120, 130, 140}) notch(WheelUp, clock);
+  notch(WheelDown, 150);
   EXPECT_EQ(heldCodes(input), (Codes{WheelUp, WheelDown}));
   EXPECT_EQ(input.wheelCount[0], 5u);
   EXPECT_EQ(input.wheelCount[1], 1u);
@@ -172,28 +172,33 @@ TEST_F(HookFixture, WheelNotchesCountAndHoldTheirCode) {
   EXPECT_EQ(heldCodes(input), (Codes{WheelDown}));
   EXPECT_EQ(input.wheelCount[0], 0u);
 
-  mouse(mouseHorizontalWheelMessage, wheelForward, 200);
-  mouse(mouseHorizontalWheelMessage, wheelBackward, 200);
+  notch(WheelRight, 200);
+  notch(WheelLeft, 200);
   EXPECT_EQ(heldCodes(input), (Codes{WheelDown, WheelRight, WheelLeft}));
 
   expireWheelCodes(input, 1000);
   EXPECT_TRUE(heldCodes(input).empty());
 
   setInt(store, L"scrollHold", 0);
-  mouse(mouseWheelMessage, wheelForward, 2000);
+  notch(WheelUp, 2000);
   expireWheelCodes(input, 2000);
   EXPECT_EQ(heldCodes(input), (Codes{WheelUp}));
   expireWheelCodes(input, 2001);  // a hold of 0 goes at the first later reading
   EXPECT_TRUE(heldCodes(input).empty());
 }
 
-TEST_F(HookFixture, OnlySingleWheelNotchesCount) {
-  for (uint32_t delta : {240u, 30u, 65536u - 240u}) {
+TEST_F(HookFixture, ANotchThatNamesNoWheelDirectionChangesNoWheel) {
+  // A wheel step that is not one whole notch, and a record naming another code as its
+  // direction, light nothing and touch no counter or deadline; both still ask for a frame.
+  for (const InputRecord& record : {mouseRecord(InputAction::Unnamed), mouseRecord(InputAction::Notch, 65),
+                                    mouseRecord(InputAction::Notch, MouseX2 + 100)}) {
     input.redrawRequested = false;
-    mouse(mouseWheelMessage, delta << 16, 100);
-    mouse(mouseHorizontalWheelMessage, delta << 16, 100);
-    EXPECT_TRUE(heldCodes(input).empty()) << delta;
-    EXPECT_EQ(input.wheelCount[0] + input.wheelCount[2], 0u);
+    apply(record, 100);
+    EXPECT_TRUE(heldCodes(input).empty()) << record.code;
+    for (int d = 0; d < wheelDirectionCount; ++d) {
+      EXPECT_EQ(input.wheelCount[d], 0u);
+      EXPECT_EQ(input.wheelDeadline[d], 0);
+    }
     EXPECT_TRUE(input.redrawRequested);
   }
 }
@@ -223,14 +228,16 @@ TEST_F(HookFixture, MovementIsSampledEvery33Milliseconds) {
 
 TEST_F(HookFixture, TrappedMouseIsStillShown) {
   setInt(store, L"trapMouse", 1);
-  EXPECT_FALSE(mouse(leftButtonDownMessage));
+  EXPECT_FALSE(mouse(InputAction::Down, MouseLeft));
   input.trapActive = true;
-  EXPECT_TRUE(mouse(rightButtonDownMessage));
+  EXPECT_TRUE(mouse(InputAction::Down, MouseRight));
   EXPECT_TRUE(move(10, 10, 500));
-  EXPECT_TRUE(mouse(0x203));  // every message, shown or not
-  EXPECT_EQ(heldCodes(input), (Codes{MouseLeft, MouseRight}));
+  EXPECT_TRUE(mouse(InputAction::Other));  // every event, shown or not
+  EXPECT_TRUE(notch(WheelUp, 0));
+  EXPECT_FALSE(down(65));  // the keyboard has its own trap setting
+  EXPECT_EQ(heldCodes(input), (Codes{MouseLeft, MouseRight, WheelUp, 65}));
   setInt(store, L"trapMouse", 0);
-  EXPECT_FALSE(mouse(leftButtonUpMessage));
+  EXPECT_FALSE(mouse(InputAction::Up, MouseLeft));
 }
 
 TEST(MouseHookRule, InstallsForMouseLayoutsOrTrapping) {
@@ -244,8 +251,9 @@ TEST(MouseHookRule, InstallsForMouseLayoutsOrTrapping) {
     ConfigStore store;
     setString(store, L"hookMouse", c.hookMouse);
     setString(store, L"trapMouse", c.trapMouse);
-    KeyboardLayout layout;
-    layout.hasMouseElements = c.mouseLayout;
-    EXPECT_EQ(mouseHookWanted(store, layout), c.wanted) << c.hookMouse << " " << c.mouseLayout << " " << c.trapMouse;
+    // As WinMain asks it: the switches read from the store, the layout's flag.
+    const InputSettings settings = readInputSettings(store);
+    EXPECT_EQ(mouseHookWanted(settings.hookMouse, c.mouseLayout, settings.trapMouse), c.wanted)
+        << c.hookMouse << " " << c.mouseLayout << " " << c.trapMouse;
   }
 }

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <optional>
 #include <thread>
 
 #include "config/config_store.h"
-#include "input/hook_events.h"
+#include "input/input_record.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/canvas.h"
@@ -54,18 +53,17 @@ TEST(InputThreads, HookWritersAndRenderReadersShareTheStateSafely) {
   constexpr int events = 20000;
 
   std::thread hooks([&] {
-    std::optional<int32_t> title;
     const InputSettings settings = readInputSettings(store);
     for (int i = 0; i < events; ++i) {
       int32_t now = clock.fetch_add(1) + 1;
-      uint32_t vk = (i % 3 == 0) ? 160 : 65 + i % 2;
-      keyboardEvent(input, settings, keyDownMessage, vk, 0, title);
-      mouseEvent(input, settings, mouseMoveMessage, i * 3, -i, 0, static_cast<uint32_t>(1 + i * 40), now);
-      mouseEvent(input, settings, i % 2 ? leftButtonDownMessage : leftButtonUpMessage, 0, 0, 0, 0, now);
-      mouseEvent(input, settings, mouseWheelMessage, 0, 0, (i % 4 ? 120u : 65416u) << 16, 0, now);
-      keyboardEvent(input, settings, keyUpMessage, vk, 0, title);
+      int32_t vk = (i % 3 == 0) ? 160 : 65 + i % 2;
+      applyInputRecord(input, settings, keyRecord(InputAction::Down, vk), now);
+      applyInputRecord(input, settings, motionRecord(i * 3, -i, static_cast<uint32_t>(1 + i * 40)), now);
+      applyInputRecord(input, settings, mouseRecord(i % 2 ? InputAction::Down : InputAction::Up, MouseLeft), now);
+      applyInputRecord(input, settings, mouseRecord(InputAction::Notch, i % 4 ? WheelUp : WheelDown), now);
+      applyInputRecord(input, settings, keyRecord(InputAction::Up, vk), now);
     }
-    mouseEvent(input, settings, leftButtonUpMessage, 0, 0, 0, 0, clock);
+    applyInputRecord(input, settings, mouseRecord(InputAction::Up, MouseLeft), clock);
     writing = false;
   });
 

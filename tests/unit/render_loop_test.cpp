@@ -2,10 +2,9 @@
 
 #include <atomic>
 #include <functional>
-#include <optional>
 
 #include "config/config_store.h"
-#include "input/hook_events.h"
+#include "input/input_record.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/render_loop.h"
@@ -176,7 +175,7 @@ TEST_F(ChangeFixture, EachChangeOfWhatIsShownPresentsOnce) {
       {"the mouse moves", [](ChangeRig& f) { push(f.input.speedX, 0.5); }},
       {"a colour changes", [](ChangeRig& f) { setInt(f.store, L"pressedR", 7); }},
       {"an indicator colour changes", [](ChangeRig& f) { setInt(f.store, L"mouseSpeed2G", 7); }},
-      {"a repaint is asked for", [](ChangeRig& f) { requestRepaint(f.input); }},
+      {"a repaint is asked for", [](ChangeRig& f) { requestFrame(f.input, FrameRequest::Repaint); }},
   };
   for (const Case& c : cases) {
     ChangeRig f;
@@ -366,26 +365,29 @@ TEST(RenderPacing, HooksWakeTheRendererWhenTheyChangeWhatIsShown) {
     ++wakes;
     wokenWith = context;
   };
-  requestRepaint(input);
+  requestFrame(input, FrameRequest::Repaint);
   EXPECT_EQ(wakes, 1);
   EXPECT_EQ(wokenWith, &marker);
   EXPECT_TRUE(input.repaintRequested);
 
-  // Through the hook decisions: presses, releases, buttons, wheel notches and movement
+  // Through the input records: presses, releases, buttons, wheel notches and movement
   // samples wake; movement between samples does not.
   input.firstFrameDrawn = true;
   InputSettings settings;
-  std::optional<int32_t> title;
-  keyboardEvent(input, settings, keyDownMessage, 65, 0, title);
-  keyboardEvent(input, settings, keyUpMessage, 65, 0, title);
-  mouseEvent(input, settings, leftButtonDownMessage, 0, 0, 0, 0, 0);
-  mouseEvent(input, settings, mouseWheelMessage, 0, 0, 120u << 16, 0, 0);
+  applyInputRecord(input, settings, keyRecord(InputAction::Down, 65), 0);
+  applyInputRecord(input, settings, keyRecord(InputAction::Up, 65), 0);
+  applyInputRecord(input, settings, mouseRecord(InputAction::Down, MouseLeft), 0);
+  applyInputRecord(input, settings, mouseRecord(InputAction::Notch, WheelUp), 0);
   EXPECT_EQ(wakes, 5);
-  mouseEvent(input, settings, mouseMoveMessage, 10, 10, 0, 100, 0);  // the first only stores the position
-  mouseEvent(input, settings, mouseMoveMessage, 20, 10, 0, 110, 0);  // 10 ms later: no sample
+  applyInputRecord(input, settings, motionRecord(10, 10, 100), 0);  // the first only stores the position
+  applyInputRecord(input, settings, motionRecord(20, 10, 110), 0);  // 10 ms later: no sample
   EXPECT_EQ(wakes, 5);
-  mouseEvent(input, settings, mouseMoveMessage, 30, 10, 0, 140, 0);  // a sample
+  applyInputRecord(input, settings, motionRecord(30, 10, 140), 0);  // a sample
   EXPECT_EQ(wakes, 6);
+  // What the render thread asks of itself is drawn at its next pass, without a wake.
+  requestFrame(input, FrameRequest::AtNextPass);
+  EXPECT_EQ(wakes, 6);
+  EXPECT_TRUE(input.redrawRequested);
 }
 
 // Input wakes the thread, so each sample gets a pass of its own and the pass after comes
@@ -395,10 +397,10 @@ TEST_F(LoopFixture, AMovingMouseIsNotWateredDownByZeroSamples) {
   input.firstFrameDrawn = true;
   const InputSettings settings = readInputSettings(store);
   uint32_t time = 1000;
-  mouseEvent(input, settings, mouseMoveMessage, 0, 0, 0, time, 0);
+  applyInputRecord(input, settings, motionRecord(0, 0, time), 0);
   for (int i = 1; i <= 12; ++i) {
     time += 40;  // a sample every 40 ms of event time, 1 px/ms to the right
-    mouseEvent(input, settings, mouseMoveMessage, 40 * i, 0, 0, time, 0);
+    applyInputRecord(input, settings, motionRecord(40 * i, 0, time), 0);
     pass();  // woken by the sample: draws it
     pass();  // 33 ms later, before the next sample
   }

@@ -1,0 +1,99 @@
+// Applying input records to the input state: what every source's events do.
+#include "input/input_record.h"
+
+#include "config/live_settings.h"
+#include "input/code_kinds.h"
+#include "input/input_state.h"
+
+namespace {
+
+void recordNotch(InputState& input, int32_t hold, InputCode code, int32_t clockMs) {
+  if (codeKindOf(code).kind != CodeKindId::WheelDirection) return;  // the deadlines are per direction
+  // Unsigned sum: a huge hold wraps like the clock does instead of overflowing.
+  int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(clockMs) + static_cast<uint32_t>(hold));
+  recordWheelNotch(input, wheelDirection(code), deadline);
+}
+
+void sampleMovement(InputState& input, int32_t x, int32_t y, uint32_t time) {
+  if (input.lastMouseTime != 0) {
+    uint32_t elapsed = time - input.lastMouseTime;
+    // Until a sample is due the stored position stays, so short moves add up.
+    if (elapsed < speedSampleIntervalMs) return;
+    push(input.speedX, (static_cast<double>(x) - input.lastMouseX) / elapsed);
+    push(input.speedY, (static_cast<double>(y) - input.lastMouseY) / elapsed);
+    input.speedSampleCount.fetch_add(1, std::memory_order_relaxed);
+    requestFrame(input);
+  }
+  input.lastMouseX = x;
+  input.lastMouseY = y;
+  input.lastMouseTime = time;
+}
+
+bool applyKey(InputState& input, const InputSettings& settings, const InputRecord& record,
+              std::optional<int32_t>* titleCode) {
+  const InputCode code = record.code;
+  // Until the first frame is on screen nothing is recorded or swallowed.
+  if (!input.firstFrameDrawn) {
+    trackCapsLock(input, record.action, code, false);
+    return false;
+  }
+  if (record.action == InputAction::Down) {
+    addPressedCode(input, code);
+    if (code == leftShiftKey) input.leftShiftDown = true;
+    if (code == rightShiftKey) input.rightShiftDown = true;
+    if (settings.debug && titleCode) *titleCode = code;
+    requestFrame(input);
+  } else if (record.action == InputAction::Up) {
+    // Toggled before the trap test, so the release that turns trapping on is swallowed.
+    if (code == scrollLockKey) input.trapActive = !input.trapActive;
+    removePressedCode(input, code);
+    if (code == leftShiftKey) input.leftShiftDown = false;
+    if (code == rightShiftKey) input.rightShiftDown = false;
+    requestFrame(input);
+  }
+  bool swallow = input.trapActive && settings.trapKeyboard;
+  trackCapsLock(input, record.action, code, swallow);
+  return swallow;
+}
+
+bool applyMouse(InputState& input, const InputSettings& settings, const InputRecord& record, int32_t clockMs) {
+  if (!input.firstFrameDrawn) return false;
+  switch (record.action) {
+    case InputAction::Down: addPressedCode(input, record.code); requestFrame(input); break;
+    case InputAction::Up: removePressedCode(input, record.code); requestFrame(input); break;
+    case InputAction::Notch:
+      recordNotch(input, settings.scrollHold, record.code, clockMs);
+      requestFrame(input);
+      break;
+    case InputAction::Motion: sampleMovement(input, record.x, record.y, record.time); break;  // asks itself
+    case InputAction::Unnamed: requestFrame(input); break;
+    case InputAction::Other: break;
+  }
+  return input.trapActive && settings.trapMouse;
+}
+
+}  // namespace
+
+bool applyInputRecord(InputState& input, const InputSettings& settings, const InputRecord& record, int32_t clockMs,
+                      std::optional<int32_t>* titleCode) {
+  if (titleCode) titleCode->reset();
+  if (record.device == InputDevice::Keyboard) return applyKey(input, settings, record, titleCode);
+  return applyMouse(input, settings, record, clockMs);
+}
+
+void trackCapsLock(InputState& input, InputAction action, InputCode code, bool swallowed) {
+  if (code != capsLockKey) return;
+  if (action == InputAction::Down) {
+    if (!input.capsLockHeld && !swallowed) {
+      input.capsLockOn = !input.capsLockOn;
+      requestFrame(input, FrameRequest::AtNextPass);
+    }
+    input.capsLockHeld = true;
+  } else if (action == InputAction::Up) {
+    input.capsLockHeld = false;
+  }
+}
+
+void setCapsLockFromSystem(InputState& input, bool on) {
+  if (input.capsLockOn.exchange(on) != on) requestFrame(input, FrameRequest::AtNextPass);
+}
