@@ -77,8 +77,11 @@ bool applyMouse(InputState& input, const InputSettings& settings, const InputRec
 bool applyInputRecord(InputState& input, const InputSettings& settings, const InputRecord& record, int32_t clockMs,
                       std::optional<int32_t>* titleCode) {
   if (titleCode) titleCode->reset();
-  if (record.device == InputDevice::Keyboard) return applyKey(input, settings, record, titleCode);
-  return applyMouse(input, settings, record, clockMs);
+  switch (record.device) {
+    case InputDevice::Keyboard: return applyKey(input, settings, record, titleCode);
+    case InputDevice::Mouse: return applyMouse(input, settings, record, clockMs);
+  }
+  return false;
 }
 
 void trackCapsLock(InputState& input, InputAction action, InputCode code, bool swallowed) {
