@@ -5,50 +5,14 @@
 #include "config/settings_defaults.h"
 #include "config/text_ops.h"
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
 using Entries = std::map<std::wstring, std::wstring, std::less<>>;
 
-// "%uXXXX%" stands for one code unit; the token "%u%" alone for the empty value.
+// The token "%u%" alone stands for the empty value; every other token is escaped file text.
 constexpr std::string_view emptyValueToken = "%u%";
-constexpr size_t codeUnitEscapeLength = 7;
-
-int hexValue(unsigned ch) {
-  if (ch >= '0' && ch <= '9') return static_cast<int>(ch - '0');
-  if (ch >= 'A' && ch <= 'F') return static_cast<int>(ch - 'A' + 10);
-  if (ch >= 'a' && ch <= 'f') return static_cast<int>(ch - 'a' + 10);
-  return -1;
-}
-
-// The code unit of a "%uXXXX%" escape starting at `at`, or -1 when there is none.
-template <typename Text>
-long codeUnitEscapeAt(const Text& text, size_t at) {
-  if (text.size() - at < codeUnitEscapeLength || text[at] != '%' || text[at + 1] != 'u' || text[at + 6] != '%')
-    return -1;
-  long unit = 0;
-  for (size_t k = 2; k < 6; ++k) {
-    int digit = hexValue(static_cast<unsigned>(text[at + k]));
-    if (digit < 0) return -1;
-    unit = unit * 16 + digit;
-  }
-  return unit;
-}
-
-// Whether "u" and four hex digits follow the "%" at `at`.
-bool startsCodeUnitDigits(std::wstring_view text, size_t at) {
-  if (text.size() - at < 6 || text[at + 1] != L'u') return false;
-  for (size_t k = 2; k < 6; ++k)
-    if (hexValue(static_cast<unsigned>(text[at + k])) < 0) return false;
-  return true;
-}
-
-void appendCodeUnitEscape(std::string& out, unsigned unit) {
-  static const char hex[] = "0123456789ABCDEF";
-  out += "%u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
-  out += '%';
-}
 
 void insertDefaults(Entries& entries) {
   for (size_t i = 0; i < settingDefaultCount; ++i) entries[settingDefaults[i].key] = settingDefaults[i].value;
@@ -63,37 +27,15 @@ const std::wstring* find(const ConfigStore& store, std::wstring_view key) {
 
 std::string encodeSettingsValue(std::wstring_view stored) {
   if (stored.empty()) return std::string(emptyValueToken);
-  std::string out;
-  out.reserve(stored.size());
-  for (size_t i = 0; i < stored.size(); ++i) {
-    unsigned ch = static_cast<unsigned>(stored[i]);
-    // A literal "%" that could read back as the start of an escape is escaped itself. The
-    // closing "%" is not looked at: the next character's own escape can supply it, and
-    // that "%" appears only in the written text.
-    bool looksLikeEscape = ch == '%' && (startsCodeUnitDigits(stored, i) || stored == L"%u%");
-    if (ch > 0xFF || isFileWhitespace(ch) || looksLikeEscape)
-      appendCodeUnitEscape(out, ch & 0xFFFF);
-    else
-      out += static_cast<char>(ch);
-  }
-  return out;
+  // The one text that would read back as the empty value: its "%" is written as an escape.
+  if (stored == L"%u%")
+    return unitEscape(u'%') + std::string(emptyValueToken.substr(1));
+  return toEscapedFileText(stored);
 }
 
 std::wstring decodeSettingsValue(std::string_view token) {
   if (token == emptyValueToken) return std::wstring();
-  std::wstring out;
-  out.reserve(token.size());
-  for (size_t i = 0; i < token.size();) {
-    long unit = codeUnitEscapeAt(token, i);
-    if (unit >= 0) {
-      out += static_cast<wchar_t>(unit);
-      i += codeUnitEscapeLength;
-    } else {
-      out += static_cast<wchar_t>(static_cast<unsigned char>(token[i]));
-      ++i;
-    }
-  }
-  return out;
+  return fromEscapedFileText(token);
 }
 
 void readSettingsPairs(std::string_view bytes, Entries& entries) {
@@ -106,7 +48,7 @@ void readSettingsPairs(std::string_view bytes, Entries& entries) {
 std::string formatSettingsFile(const Entries& entries) {
   std::string out;
   for (const auto& [key, value] : entries) {
-    for (wchar_t ch : key) out += static_cast<char>(ch & 0xFF);
+    out += narrowLatin1(key);
     out += ' ';
     out += encodeSettingsValue(value);
     out += "\r\n";
@@ -161,14 +103,21 @@ int32_t getInt(const ConfigStore& store, std::wstring_view key) {
 bool getBool(const ConfigStore& store, std::wstring_view key) { return getInt(store, key) == 1; }
 
 std::wstring getString(const ConfigStore& store, std::wstring_view key) {
+  std::wstring text;
+  findString(store, key, text);
+  return text;
+}
+
+bool findString(const ConfigStore& store, std::wstring_view key, std::wstring& text) {
   std::wstring stored;
   {
     std::lock_guard<std::mutex> lock(store.guard);
     const std::wstring* value = find(store, key);
-    if (!value) return std::wstring();
+    if (!value) return false;
     stored = *value;
   }
-  return unescapeSpaces(stored);
+  text = unescapeSpaces(stored);
+  return true;
 }
 
 void setInt(ConfigStore& store, std::wstring_view key, int32_t value) { setString(store, key, formatInt(value)); }

@@ -61,7 +61,12 @@ bool isWholeNumber(std::wstring_view text) {
 }
 
 int32_t parseIntOrZero(std::wstring_view text) {
-  if (!isWholeNumber(text)) return 0;
+  int32_t value = 0;
+  return parseInt32(text, value) ? value : 0;
+}
+
+bool parseInt32(std::wstring_view text, int32_t& value) {
+  if (!isWholeNumber(text)) return false;
   bool negative = text[0] == L'-';
   size_t i = (text[0] == L'+' || text[0] == L'-') ? 1 : 0;
   // Accumulate the magnitude in 64 bits; anything past the 32-bit range is rejected
@@ -70,9 +75,10 @@ int32_t parseIntOrZero(std::wstring_view text) {
   int64_t magnitude = 0;
   for (; i < text.size(); ++i) {
     magnitude = magnitude * 10 + (text[i] - L'0');
-    if (magnitude > limit) return 0;
+    if (magnitude > limit) return false;
   }
-  return static_cast<int32_t>(negative ? -magnitude : magnitude);
+  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+  return true;
 }
 
 std::wstring formatInt(int32_t value) {
@@ -94,12 +100,6 @@ std::wstring formatInt(int32_t value) {
 
 bool endsWith(std::wstring_view text, std::wstring_view suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::wstring widenLatin1(std::string_view bytes) {
-  std::wstring out(bytes.size(), L'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
-  return out;
 }
 
 bool nextFileToken(std::string_view bytes, size_t& pos, std::string_view& token) {

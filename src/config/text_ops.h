@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_encoding.h"  // the file text these operations read
+
 // Replaces occurrences of a non-empty pattern, as if searching again from the start after
 // each replacement, so occurrences that a replacement forms out of its neighbours go too.
 // Linear in the text for a fixed pattern. The replacement must not contain the pattern
@@ -20,17 +22,13 @@ bool isWholeNumber(std::wstring_view text);
 // 32-bit range, gives 0.
 int32_t parseIntOrZero(std::wstring_view text);
 
+// The value of a whole number within the signed 32-bit range; false for any other text,
+// leaving `value` as it was.
+bool parseInt32(std::wstring_view text, int32_t& value);
+
 std::wstring formatInt(int32_t value);
 
 bool endsWith(std::wstring_view text, std::wstring_view suffix);
-
-// One byte per character: the file formats hold the characters U+0000 to U+00FF.
-std::wstring widenLatin1(std::string_view bytes);
-
-// Whitespace as the settings and layout files know it.
-inline bool isFileWhitespace(unsigned ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
-}
 
 // The next whitespace-separated token of a file's bytes, from `pos` on; false at the end.
 bool nextFileToken(std::string_view bytes, size_t& pos, std::string_view& token);

@@ -41,7 +41,3 @@ struct TextPosition {
   bool insideToken = false;  // the offset lies after the first character of its token
 };
 TextPosition textPositionOf(std::string_view bytes, size_t offset);
-
-// Latin-1 bytes as UTF-8, for messages.
-std::string latin1ToUtf8(std::string_view bytes);
-std::string wideToUtf8(std::wstring_view text);

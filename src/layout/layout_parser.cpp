@@ -6,6 +6,7 @@
 #include "input/code_kinds.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -136,13 +137,6 @@ bool readKeyRecord(LayoutReader& reader, std::wstring& tag, KeyDefinition& key, 
 }
 
 const wchar_t* const headerNames[5] = {L"width", L"height", L"nKeysDefined", L"KBVersion", L"category"};
-
-// Latin-1 back to the file's bytes, for the labels a trace keeps as written.
-std::string narrowLatin1(const std::wstring& text) {
-  std::string bytes(text.size(), '\0');
-  for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(text[i] & 0xFF);
-  return bytes;
-}
 
 // The first maxLabelLength units (labels hold Latin-1 and the escapes' characters, none of
 // them a surrogate, so no pair is cut).

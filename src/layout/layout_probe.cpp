@@ -3,6 +3,7 @@
 #include "config/text_ops.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 
 int32_t probeLayoutVersionText(std::string_view bytes) {
   size_t pos = 0;

@@ -10,42 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/text_encoding.h"
+
 namespace {
 
-std::string narrow(const std::wstring& path) {
-  std::string out;
-  for (wchar_t wc : path) {
-    auto c = static_cast<unsigned long>(wc);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::wstring widenUtf8(const char* s) {
-  std::wstring out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p;) {
-    unsigned long c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) c &= (0x3F >> extra);
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra) c = (c << 6) | (*p++ & 0x3F);
-    out += static_cast<wchar_t>(c);
-  }
-  return out;
-}
+std::string narrow(const std::wstring& path) { return wideToUtf8(path); }
 
 bool isDirectory(const std::string& path) {
   struct stat info;
@@ -108,7 +77,7 @@ bool visitDirectory(const std::wstring& directory, const EntryVisitor& visit) {
   DIR* dir = opendir(narrow(directory.empty() ? L"." : directory).c_str());
   if (!dir) return false;
   while (dirent* entry = readdir(dir))
-    if (visit(widenUtf8(entry->d_name))) break;
+    if (visit(utf8ToWide(entry->d_name))) break;
   closedir(dir);
   return true;
 }

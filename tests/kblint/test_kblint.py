@@ -90,6 +90,13 @@ class Check(KblintCase):
         self.assertIn("holds %xyz%, which is not an escape", out)
         self.assertTrue(out.splitlines()[-1].endswith("UPPER.KB: ok, 3 warnings"), out)
 
+    def test_file_names_beyond_latin1_are_opened_and_printed_as_utf8(self):
+        # U+1F600 is a surrogate pair in a Windows argument and one character natively.
+        named = self.write("caf\u00e9 \u263a\U0001F600.kb", layout("key 65 10 10 50 50 a A 1 0"))
+        rc, out, _ = self.kblint("check", named)
+        self.assertEqual(rc, 0, out)
+        self.assertTrue(out.splitlines()[-1].endswith("caf\u00e9 \u263a\U0001F600.kb: ok"), ascii(out))
+
     def test_label_width_follows_the_settings_fonts(self):
         if WINDOWS:
             self.skipTest("the Windows build measures no text")

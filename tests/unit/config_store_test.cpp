@@ -110,6 +110,16 @@ TEST(ConfigStore, ValuesTheFileCannotHoldAsIsReadBackExactly) {
   EXPECT_EQ(formatSettingsFile(reread.entries), saved);
 }
 
+TEST(ConfigStore, ACharacterAboveUFFFFIsWrittenAsItsUtf16PairAndReadsBack) {
+  const std::wstring value = L"A\U0001F600z";  // one unit for U+1F600 here, a pair on Windows
+  LoadedStore s;
+  setString(s.store, L"fontName", value);
+  EXPECT_NE(s.saved().find("\r\nfontName A%uD83D%%uDE00%z\r\n"), std::string::npos);
+  ConfigStore reread;
+  loadConfigStore(reread, s.dir.wide() + L"Keyvista.config");
+  EXPECT_EQ(getString(reread, L"fontName"), value);
+}
+
 TEST(ConfigStore, PercentUAndFourHexDigitsBeforeAnEscapedCharacterReadBackExactly) {
   // The next character's escape supplies a closing "%" that only the written text has:
   // "%u0041" followed by an escaped character used to read back as "A", "u0100" and "%".

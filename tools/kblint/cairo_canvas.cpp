@@ -12,6 +12,7 @@
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
+#include "platform/text_encoding.h"
 #include "render/canvas.h"
 #include "render/font_settings.h"
 #include "render/frame.h"

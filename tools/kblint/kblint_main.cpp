@@ -11,6 +11,7 @@
 
 #include "config/config_store.h"
 #include "layout/layout_check.h"
+#include "platform/text_encoding.h"
 
 #ifdef KBLINT_CAIRO
 #include "cairo_canvas.h"
@@ -30,28 +31,7 @@ int usageError(const std::string& why) {
 
 // Arguments arrive as UTF-8 (Windows' wide ones are turned into it first); a malformed
 // byte stands for itself.
-std::wstring widenArgument(const std::string& text) {
-  std::wstring out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra == 0 || i + extra >= text.size()) {
-      out += static_cast<wchar_t>(c);
-      ++i;
-      continue;
-    }
-    uint32_t code = c & (0x3Fu >> extra);
-    for (size_t k = 1; k <= extra; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    if (code > 0xFFFF && sizeof(wchar_t) == 2) {
-      out += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
-      out += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<wchar_t>(code);
-    }
-    i += extra + 1;
-  }
-  return out;
-}
+std::wstring widenArgument(const std::string& text) { return utf8ToWide(text); }
 
 std::string describe(const std::string& file, const LayoutFinding& finding) {
   std::string where = finding.line > 0

@@ -1,0 +1,49 @@
+// Reading and writing optional settings by their rows.
+#include "config/optional_settings.h"
+
+#include "config/config_store.h"
+#include "config/text_ops.h"
+
+namespace {
+
+int32_t clampToRow(const OptionalSetting& row, int32_t value) {
+  if (value < row.minimum) return row.minimum;
+  if (value > row.maximum) return row.maximum;
+  return value;
+}
+
+}  // namespace
+
+int32_t readOptionalInt(const ConfigStore& store, const OptionalSetting& row) {
+  std::wstring text;
+  if (!findString(store, row.key, text)) return row.defaultValue;
+  int32_t value = 0;
+  if (row.kind == OptionalKind::Switch)
+    return parseInt32(text, value) && (value == 0 || value == 1) ? value : row.defaultValue;
+  if (parseInt32(text, value)) return clampToRow(row, value);
+  // A whole number past the 32-bit range is still far to one side of the range.
+  if (isWholeNumber(text)) return text[0] == L'-' ? row.minimum : row.maximum;
+  return row.defaultValue;
+}
+
+bool readOptionalBool(const ConfigStore& store, const OptionalSetting& row) { return readOptionalInt(store, row) == 1; }
+
+std::wstring readOptionalText(const ConfigStore& store, const OptionalSetting& row) {
+  std::wstring text;
+  if (!findString(store, row.key, text) || (row.acceptsText && !row.acceptsText(text))) return row.defaultText;
+  return text;
+}
+
+void writeOptionalInt(ConfigStore& store, const OptionalSetting& row, int32_t value) {
+  setInt(store, row.key, clampToRow(row, value));
+}
+
+void writeOptionalBool(ConfigStore& store, const OptionalSetting& row, bool value) {
+  writeOptionalInt(store, row, value ? 1 : 0);
+}
+
+bool writeOptionalText(ConfigStore& store, const OptionalSetting& row, std::wstring_view text) {
+  if (row.acceptsText && !row.acceptsText(text)) return false;
+  setString(store, row.key, text);
+  return true;
+}

@@ -1,0 +1,52 @@
+// Optional settings: each is a row with its key, its default and what it accepts. They are
+// not among the defaults the store starts with, so a file written from the defaults stays
+// as it always was; a row reads as its default while the file lacks it or holds a value the
+// row does not accept, and it is written to the file only once it has been set.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct ConfigStore;
+
+enum class OptionalKind {
+  Switch,   // 0 or 1; any other value reads as the default
+  Integer,  // a whole number, clamped to [minimum, maximum]
+  Text,     // any text that `acceptsText` accepts (every text when it is null)
+};
+
+struct OptionalSetting {
+  const wchar_t* key;
+  OptionalKind kind;
+  int32_t defaultValue;        // Switch, Integer
+  int32_t minimum, maximum;    // Integer
+  const wchar_t* defaultText;  // Text
+  bool (*acceptsText)(std::wstring_view text);
+};
+
+constexpr OptionalSetting optionalSwitch(const wchar_t* key, bool defaultOn) {
+  return OptionalSetting{key, OptionalKind::Switch, defaultOn ? 1 : 0, 0, 1, nullptr, nullptr};
+}
+// `defaultValue` lies within [minimum, maximum].
+constexpr OptionalSetting optionalInteger(const wchar_t* key, int32_t defaultValue, int32_t minimum, int32_t maximum) {
+  return OptionalSetting{key, OptionalKind::Integer, defaultValue, minimum, maximum, nullptr, nullptr};
+}
+constexpr OptionalSetting optionalText(const wchar_t* key, const wchar_t* defaultText,
+                                       bool (*acceptsText)(std::wstring_view) = nullptr) {
+  return OptionalSetting{key, OptionalKind::Text, 0, 0, 0, defaultText, acceptsText};
+}
+
+// The table: one row per optional setting, each a constant named after its key, which is
+// in setting_keys.h like every other key. A feature that adds a setting adds its row here:
+//   inline constexpr OptionalSetting opacitySetting = optionalInteger(settingOpacity, 100, 20, 100);
+
+int32_t readOptionalInt(const ConfigStore& store, const OptionalSetting& row);  // Switch, Integer
+bool readOptionalBool(const ConfigStore& store, const OptionalSetting& row);    // readOptionalInt == 1
+std::wstring readOptionalText(const ConfigStore& store, const OptionalSetting& row);
+
+// A value the user has set: from now on the file holds it. An Integer is clamped to its
+// range first and a Switch is 0 or 1, so what is written reads back as written; a text the
+// row does not accept is not written (false).
+void writeOptionalInt(ConfigStore& store, const OptionalSetting& row, int32_t value);
+void writeOptionalBool(ConfigStore& store, const OptionalSetting& row, bool value);
+bool writeOptionalText(ConfigStore& store, const OptionalSetting& row, std::wstring_view text);
