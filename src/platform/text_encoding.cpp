@@ -17,7 +17,9 @@ template <typename Visit>
 void forEachCharacter(std::wstring_view text, Visit visit) {
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t c = static_cast<uint32_t>(text[i]);
-    if (!wideIsUtf16 && c > 0x10FFFF) c = replacementCharacter;
+    if constexpr (!wideIsUtf16) {
+      if (c > 0x10FFFF) c = replacementCharacter;
+    }
     if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(static_cast<uint32_t>(text[i + 1])))
       c = combinePair(c, static_cast<uint32_t>(text[++i]));
     visit(c);
@@ -25,12 +27,14 @@ void forEachCharacter(std::wstring_view text, Visit visit) {
 }
 
 void appendWide(std::wstring& out, uint32_t c) {
-  if (wideIsUtf16 && c > 0xFFFF) {
-    out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-    out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-  } else {
-    out += static_cast<wchar_t>(c);
+  if constexpr (wideIsUtf16) {
+    if (c > 0xFFFF) {
+      out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      return;
+    }
   }
+  out += static_cast<wchar_t>(c);
 }
 
 int hexValue(unsigned ch) {
