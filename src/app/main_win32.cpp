@@ -1,56 +1,138 @@
-// WinMain: brings the program up in a fixed order, runs the message loop until an exit is
-// requested, takes everything down in the reverse order, saves the settings and restarts.
-// Returns 0 after a normal end.
+// WinMain: reads the settings and the layout, brings the program up in the start-up order,
+// runs the message loop until an exit is requested, takes every started step down again
+// (the same way after a failed start), saves the settings and restarts.
 #include <windows.h>
 
-#include <cstdint>
-
-#include "app/app_state.h"
+#include "app/app_context.h"
 #include "app/dll_search.h"
 #include "app/elevation.h"
 #include "app/module_path.h"
 #include "app/mouse_hook_rule.h"
 #include "app/session_watch.h"
 #include "app/startup.h"
+#include "app/startup_sequence.h"
 #include "config/live_settings.h"
-#include "config/setting_keys.h"
 #include "input/hooks.h"
 #include "input/input_state.h"
 #include "input/input_upkeep.h"
 #include "layout/startup_layout.h"
 #include "platform/input_lock.h"
-#include "render/device_state.h"
-#include "render/display_dpi.h"
-#include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
 #include "ui/common_controls.h"
 #include "ui/main_window.h"
-#include "ui/resource_ids.h"
-#include "ui/window_rules.h"
-
-AppState app;
 
 namespace {
 
-void registerWindowClass() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_VREDRAW | CS_HREDRAW;
-  windowClass.lpfnWndProc = MainWindow;
-  windowClass.hInstance = app.instance;
-  windowClass.hIcon = LoadIconW(app.instance, MAKEINTRESOURCEW(IDI_KEYVISTA));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));  // the value 5
-  windowClass.lpszClassName = L"KeyvistaClass";
-  RegisterClassExW(&windowClass);
+AppContext app;
+
+// The window procedure and the settings dialog work on these parts.
+void prepareWindowContext(AppContext& context) {
+  WindowContext& window = context.window;
+  window.instance = context.instance;
+  window.exeDirectory = context.exeDirectory;
+  window.store = context.store.get();
+  window.layout = context.layout.get();
+  window.startupSettings = &context.startupSettings;
+  window.input = &inputState;
+  window.exitRequested = &context.exitRequested;
+  window.restartRequested = &context.restartRequested;
+  window.restartElevated = &context.restartElevated;
+  window.elevated = context.elevated;
+  setWindowContext(&window);
 }
 
-ScreenRect screenRectAt(int x, int y, OuterSize size) {
-  auto edge = [](int64_t value) {
-    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
-  };
-  return {x, y, edge(static_cast<int64_t>(x) + size.width), edge(static_cast<int64_t>(y) + size.height)};
+bool startRendering(AppContext& context) {
+  context.renderer = new Renderer();
+  createRenderer(*context.renderer, context.mainWindow, *context.store);
+  if (!context.renderer->device) {
+    // A window that never shows anything would look like a hang.
+    releaseRenderer(*context.renderer);
+    delete context.renderer;
+    context.renderer = nullptr;
+    return false;
+  }
+  context.window.deviceHandoff = &context.deviceHandoff;
+  context.window.deviceMadeMinimised = IsIconic(context.mainWindow) != FALSE;
+
+  RenderThreadContext& thread = context.rendering;
+  thread.renderer = context.renderer;
+  thread.layout = context.layout.get();
+  thread.store = context.store.get();
+  thread.input = &inputState;
+  thread.window = context.mainWindow;
+  thread.exitRequested = &context.exitRequested;
+  thread.handoff = &context.deviceHandoff;
+  context.window.repairTarget = &thread;
+  context.window.repairDevice = [](void* target) { repairDevice(*static_cast<RenderThreadContext*>(target)); };
+  // A thread that cannot be made is not acted on: the window then shows nothing new.
+  context.renderThread = CreateThread(nullptr, 0, renderThreadMain, &thread, 0, nullptr);
+  return true;
 }
+
+void stopRendering(AppContext& context) {
+  // The thread ends at its next pass once it sees the request.
+  context.exitRequested = true;
+  // From here on the renderer goes away; a repair call still queued must find nothing.
+  context.window.repairDevice = nullptr;
+  if (context.renderThread) {
+    WaitForSingleObject(context.renderThread, INFINITE);
+    CloseHandle(context.renderThread);
+    context.renderThread = nullptr;
+  }
+  if (context.renderer) releaseRenderer(*context.renderer);
+  delete context.renderer;
+  context.renderer = nullptr;
+}
+
+bool startStep(StartStep step, void* target) {
+  AppContext& context = *static_cast<AppContext*>(target);
+  switch (step) {
+    case StartStep::InputLock:
+      return initInputLock();
+    case StartStep::Window:
+      prepareWindowContext(context);
+      context.mainWindow = startMainWindow(context.showCommand);
+      return context.mainWindow != nullptr;
+    case StartStep::Rendering:
+      return startRendering(context);
+    case StartStep::InputHooks: {
+      const InputSettings settings = readInputSettings(*context.store);
+      const bool withMouse = mouseHookWanted(settings.hookMouse, context.layout->hasMouseElements, settings.trapMouse);
+      // Without the keyboard hook nothing would ever light; never run on with a hook or a
+      // window that shows nothing.
+      if (!startInputHooks(*context.store, context.mainWindow, withMouse)) return false;
+      rereadCapsLock(inputState);
+      return true;
+    }
+    case StartStep::SessionWatch:
+      startSessionWatch(context.mainWindow);
+      return true;
+  }
+  return false;
+}
+
+void stopStep(StartStep step, void* target) {
+  AppContext& context = *static_cast<AppContext*>(target);
+  switch (step) {
+    case StartStep::InputLock:
+      deleteInputLock();
+      break;
+    case StartStep::Window:
+      stopMainWindow(context.mainWindow);
+      break;
+    case StartStep::Rendering:
+      stopRendering(context);
+      break;
+    case StartStep::InputHooks:
+      stopInputHooks();
+      break;
+    case StartStep::SessionWatch:
+      stopSessionWatch(context.mainWindow);
+      break;
+  }
+}
+
+const StepActions steps = {startStep, stopStep, &app};
 
 void dispatch(MSG& message) {
   TranslateMessage(&message);
@@ -62,7 +144,8 @@ void runMessageLoop() {
   bool leaving = false;
   for (;;) {
     if (app.exitRequested) {
-      removeInputHooks();
+      // Before the queue is drained: a low-level hook must not wait on a loop that is leaving.
+      stopInputHooks();
       leaving = true;
     }
     if (leaving) {
@@ -112,29 +195,13 @@ void showFailure(Failure failure, const std::wstring& path = std::wstring()) {
   MessageBoxW(nullptr, failureMessage(failure, path).c_str(), failureCaption, MB_OK | MB_ICONERROR);
 }
 
-// What the run brought up after the window, taken down in the reverse order of start-up.
-void stopRunning(HANDLE renderThread) {
-  app.exitRequested = true;
-  removeInputHooks();
-  // From here on the renderer goes away; a repair call still queued must find nothing.
-  app.window.repairDevice = nullptr;
-  stopSessionWatch(app.mainWindow);
-  if (renderThread) {
-    WaitForSingleObject(renderThread, INFINITE);
-    CloseHandle(renderThread);
-  }
-  deleteInputLock();
-}
-
-void releaseRun() {
-  // The window stays until the process ends; a box shown now must not let the user reach
-  // its menu, whose commands need the layout released here.
-  if (app.mainWindow) ShowWindow(app.mainWindow, SW_HIDE);
-  app.layout.reset();
+// Every way out after the start-up order began: the started steps stopped, last first,
+// then the layout released.
+void stopProgram() {
+  stopStarted(app.startedSteps, steps);
+  app.startedSteps = 0;
   app.window.layout = nullptr;
-  if (app.renderer) releaseRenderer(*app.renderer);
-  delete app.renderer;
-  app.renderer = nullptr;
+  app.layout.reset();
 }
 
 }  // namespace
@@ -143,107 +210,30 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   restrictDllSearchToSystemFolder();
   initCommonControls();
   app.instance = instance;
+  app.showCommand = showCommand;
   app.exeDirectory = moduleDirectory();
   app.store = std::make_unique<ConfigStore>();
   loadConfigStore(*app.store, app.exeDirectory + L"Keyvista.config");
 
   LayoutStatus status = selectStartupLayout(*app.store, app.exeDirectory, app.layout);
   app.startupSettings = captureStartupSettings(*app.store);
-
   StartupMessage message = startupMessageFor(status);
-  if (message.text) MessageBoxW(app.mainWindow, message.text, message.caption, message.iconFlags);
+  if (message.text) MessageBoxW(nullptr, message.text, message.caption, message.iconFlags);
   if (message.endsProgram) return 0;
+  app.elevated = processIsElevated();
 
-  registerWindowClass();
-  app.window.instance = app.instance;
-  app.window.exeDirectory = app.exeDirectory;
-  app.window.store = app.store.get();
-  app.window.layout = app.layout.get();
-  app.window.startupSettings = &app.startupSettings;
-  app.window.input = &inputState;
-  app.window.exitRequested = &app.exitRequested;
-  app.window.restartRequested = &app.restartRequested;
-  app.window.restartElevated = &app.restartElevated;
-  app.window.elevated = processIsElevated();
-  setWindowContext(&app.window);
-  int y = getInt(*app.store, settingY);
-  int x = getInt(*app.store, settingX);
-  // Sized for the screen's scale; the window's own monitor may differ (below).
-  int32_t dpi = systemDpi();
-  OuterSize size = layoutOuterSizeForDpi(*app.layout, dpi);
-  // A position saved on a monitor that is gone would open the window where nobody sees it.
-  ScreenRect wanted = screenRectAt(x, y, size);
-  ScreenRect placed = placeOnAttachedMonitors(wanted);
-  if (placed.left != wanted.left || placed.top != wanted.top) {
-    x = placed.left;
-    y = placed.top;
-    setInt(*app.store, settingX, x);
-    setInt(*app.store, settingY, y);
+  // The input lock, the window, the renderer with its thread, the hooks, the session watch.
+  StartupOutcome started = startInOrder(steps);
+  app.startedSteps = started.started;
+  if (started.failure) {
+    stopProgram();
+    showFailure(*started.failure);
+    return startupFailureExitCode;
   }
-  app.mainWindow = CreateWindowExW(0, L"KeyvistaClass", L"Keyvista v0.17b", WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
-                                   x, y, size.width, size.height, nullptr, nullptr, app.instance, nullptr);
-  if (!app.mainWindow) {
-    showFailure(Failure::Window);
-    return 1;
-  }
-  int32_t monitorDpi = windowDpi(app.mainWindow);
-  if (monitorDpi != dpi) {
-    size = layoutOuterSizeForDpi(*app.layout, monitorDpi);
-    SetWindowPos(app.mainWindow, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  ShowWindow(app.mainWindow, showCommand);
-  app.window.keepClientRatio = true;
-
-  app.renderer = new Renderer();
-  createRenderer(*app.renderer, app.mainWindow, *app.store);
-  if (!app.renderer->device) {
-    // A window that never shows anything would look like a hang.
-    releaseRun();
-    showFailure(Failure::NoDirect3D);
-    return 1;
-  }
-  app.window.deviceHandoff = &app.deviceHandoff;
-  app.window.deviceMadeMinimised = IsIconic(app.mainWindow) != FALSE;
-
-  if (!initInputLock()) {
-    releaseRun();
-    return 0;
-  }
-  RenderThreadContext renderContext;
-  renderContext.renderer = app.renderer;
-  renderContext.layout = app.layout.get();
-  renderContext.store = app.store.get();
-  renderContext.input = &inputState;
-  renderContext.window = app.mainWindow;
-  renderContext.exitRequested = &app.exitRequested;
-  renderContext.handoff = &app.deviceHandoff;
-  app.window.repairTarget = &renderContext;
-  app.window.repairDevice = [](void* target) { repairDevice(*static_cast<RenderThreadContext*>(target)); };
-  DWORD renderThreadId = 0;
-  HANDLE renderThread = CreateThread(nullptr, 0, renderThreadMain, &renderContext, 0, &renderThreadId);
-
-  // Last, right before the loop: a low-level hook stalls every key and mouse move of the
-  // desktop until its thread pumps messages, and Windows drops a hook that keeps it waiting.
-  HookContext hooks;
-  hooks.store = app.store.get();
-  hooks.window = app.mainWindow;
-  const InputSettings hookSettings = readInputSettings(*app.store);
-  hooks.mouseHook = mouseHookWanted(hookSettings.hookMouse, app.layout->hasMouseElements, hookSettings.trapMouse);
-  if (!installInputHooks(hooks)) {
-    // Without the keyboard hook nothing would ever light; never run on with a hook or a
-    // window that shows nothing.
-    stopRunning(renderThread);
-    releaseRun();
-    showFailure(Failure::KeyboardHook);
-    return 1;
-  }
-  rereadCapsLock(inputState);
-  startSessionWatch(app.mainWindow);
 
   runMessageLoop();
 
-  stopRunning(renderThread);
-  releaseRun();
+  stopProgram();
   int exitCode = 0;
   // At a session end the settings are saved already, and a box would hold the end up.
   if (!saveConfigStore(*app.store) && !app.store->fileUnreadable && !app.window.sessionEnding) {

@@ -1,6 +1,6 @@
 #include "app/session_watch.h"
 
-#include "render/system_dlls.h"
+#include "platform/system_library_win32.h"
 
 namespace {
 
@@ -16,14 +16,13 @@ bool sessionRegistered = false;
 // wtsapi32.dll is loaded from the system folder when first needed, so a copy beside the
 // exe is never used and a Windows without it still starts.
 HMODULE sessionModule() {
-  static HMODULE module = loadSystemDll(L"wtsapi32.dll");
+  static HMODULE module = systemLibrary(L"wtsapi32.dll");
   return module;
 }
 
 template <typename Function>
 Function sessionApi(const char* name) {
-  HMODULE module = sessionModule();
-  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+  return systemFunction<Function>(sessionModule(), name);
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ std::wstring failureMessage(Failure failure, const std::wstring& path) {
     case Failure::Window:
       return L"Keyvista could not create its window, so it will close now.\r\n\r\nClose some programs or "
              L"restart Windows, then start Keyvista again.";
+    case Failure::InputLock:
+      return L"Keyvista could not create the lock it shares between watching your keys and drawing them, so it "
+             L"will close now.\r\n\r\nClose some programs to free memory, or restart Windows, then start "
+             L"Keyvista again.";
     case Failure::Restart:
       return L"Keyvista could not start itself again from\r\n" + path +
              L"\r\n\r\nStart it yourself from that folder. If the folder's path is very long, move the folder to "

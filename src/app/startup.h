@@ -23,7 +23,7 @@ std::wstring restartCommandLine(const std::wstring& executablePath);
 
 // The failures a user is told of, each in one box (caption failureCaption, MB_ICONERROR)
 // saying what failed and what to try.
-enum class Failure { SaveSettings, NoDirect3D, KeyboardHook, Window, Restart };
+enum class Failure { SaveSettings, NoDirect3D, KeyboardHook, Window, Restart, InputLock };
 
 extern const wchar_t* const failureCaption;  // "Keyvista"
 

@@ -12,7 +12,13 @@
 
 namespace {
 
-HookContext hooked;
+// What the hook procedures work on, as startInputHooks was handed it.
+struct HookTargets {
+  const ConfigStore* store = nullptr;
+  void* window = nullptr;
+};
+
+HookTargets hooked;
 HHOOK keyboardHook = nullptr;
 HHOOK mouseHook = nullptr;
 
@@ -50,9 +56,9 @@ LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool installInputHooks(const HookContext& context) {
-  if (!context.store) return false;
-  hooked = context;
+bool startInputHooks(const ConfigStore& store, void* window, bool withMouseHook) {
+  hooked.store = &store;
+  hooked.window = window;
   // Global hooks document a module handle; low-level ones load nothing into other
   // processes, so this program's own handle is the right one. The system records the
   // module by its file name, which fails from a folder whose path passes MAX_PATH (seen
@@ -63,11 +69,12 @@ bool installInputHooks(const HookContext& context) {
     return hook ? hook : SetWindowsHookExW(kind, procedure, nullptr, 0);
   };
   keyboardHook = install(WH_KEYBOARD_LL, keyboardHookProc);
-  if (context.mouseHook) mouseHook = install(WH_MOUSE_LL, mouseHookProc);
+  // Without the keyboard hook the program does not run on, so no mouse hook is left behind.
+  if (keyboardHook && withMouseHook) mouseHook = install(WH_MOUSE_LL, mouseHookProc);
   return keyboardHook != nullptr;
 }
 
-void removeInputHooks() {
+void stopInputHooks() {
   // By handle, not by the settings: the dialog may have changed them since the install.
   if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
   if (mouseHook) UnhookWindowsHookEx(mouseHook);

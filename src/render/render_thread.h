@@ -9,8 +9,8 @@ struct InputState;
 struct KeyboardLayout;
 struct Renderer;
 
-// What the render thread draws with and watches; WinMain owns every part and keeps each
-// alive until the thread has ended.
+// What the render thread draws with and watches; whoever starts the thread keeps every
+// part alive until it has ended.
 struct RenderThreadContext {
   Renderer* renderer = nullptr;
   const KeyboardLayout* layout = nullptr;

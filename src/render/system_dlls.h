@@ -29,7 +29,3 @@ struct SystemDlls {
 
 // Loads both on the first call (safe from any thread) and returns the same record after.
 const SystemDlls& systemDlls();
-
-// Loads a DLL by name from the system folder only, never from the exe's folder, the
-// working folder or the PATH; null when it is not there.
-HMODULE loadSystemDll(const wchar_t* name);

@@ -4,5 +4,12 @@
 #include <windows.h>
 
 LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Registers the window class, creates the window at the stored position (moved onto an
+// attached monitor when that position is off every screen, sized for its monitor's scale)
+// and shows it. Works on the record set with setWindowContext; null when it cannot be made.
+HWND startMainWindow(int showCommand);
+// The window stays until the process ends: hidden, so that a box shown now cannot let the
+// user reach its menu, whose commands need what the teardown releases.
+void stopMainWindow(HWND window);
 void saveWindowPosition(HWND window);
 LRESULT runMenuCommand(int index, HWND window);

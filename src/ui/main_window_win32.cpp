@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <cstdint>
+
 #include "config/config_store.h"
 #include "config/setting_keys.h"
 #include "input/input_state.h"
@@ -65,7 +67,62 @@ void limitTrackingSize(HWND window, MINMAXINFO& limits) {
     limits.ptMinTrackSize.y = height;
 }
 
+void registerWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_VREDRAW | CS_HREDRAW;
+  windowClass.lpfnWndProc = MainWindow;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KEYVISTA));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));  // the value 5
+  windowClass.lpszClassName = L"KeyvistaClass";
+  RegisterClassExW(&windowClass);
+}
+
+ScreenRect screenRectAt(int x, int y, OuterSize size) {
+  auto edge = [](int64_t value) {
+    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
+  };
+  return {x, y, edge(static_cast<int64_t>(x) + size.width), edge(static_cast<int64_t>(y) + size.height)};
+}
+
 }  // namespace
+
+HWND startMainWindow(int showCommand) {
+  HINSTANCE instance = static_cast<HINSTANCE>(context->instance);
+  ConfigStore& store = *context->store;
+  registerWindowClass(instance);
+  int y = getInt(store, settingY);
+  int x = getInt(store, settingX);
+  // Sized for the screen's scale; the window's own monitor may differ (below).
+  int32_t dpi = systemDpi();
+  OuterSize size = layoutOuterSizeForDpi(*context->layout, dpi);
+  // A position saved on a monitor that is gone would open the window where nobody sees it.
+  ScreenRect wanted = screenRectAt(x, y, size);
+  ScreenRect placed = placeOnAttachedMonitors(wanted);
+  if (placed.left != wanted.left || placed.top != wanted.top) {
+    x = placed.left;
+    y = placed.top;
+    setInt(store, settingX, x);
+    setInt(store, settingY, y);
+  }
+  HWND window = CreateWindowExW(0, L"KeyvistaClass", L"Keyvista v0.17b", WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
+                                x, y, size.width, size.height, nullptr, nullptr, instance, nullptr);
+  if (!window) return nullptr;
+  int32_t monitorDpi = windowDpi(window);
+  if (monitorDpi != dpi) {
+    size = layoutOuterSizeForDpi(*context->layout, monitorDpi);
+    SetWindowPos(window, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ShowWindow(window, showCommand);
+  context->keepClientRatio = true;
+  return window;
+}
+
+void stopMainWindow(HWND window) {
+  if (window) ShowWindow(window, SW_HIDE);
+}
 
 void setWindowContext(WindowContext* record) { context = record; }
 WindowContext& windowContext() { return *context; }

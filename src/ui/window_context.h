@@ -1,5 +1,5 @@
-// What the main window procedure and the settings dialog work on. WinMain owns every part,
-// fills the record before it creates the window and keeps it alive until the process ends.
+// What the main window procedure and the settings dialog work on. The start-up step that
+// makes the window fills it; every part stays the program's and lives until the process ends.
 #pragma once
 #include <atomic>
 #include <string>
@@ -37,6 +37,6 @@ struct WindowContext {
   void* repairTarget = nullptr;
 };
 
-// The record in use; set once by WinMain, before the window is created.
+// The record in use; set once, before the window is created.
 void setWindowContext(WindowContext* context);
 WindowContext& windowContext();

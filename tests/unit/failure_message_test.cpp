@@ -22,6 +22,7 @@ TEST(FailureMessages, EachStartsWithWhatFailedAndSaysWhatToTry) {
       {Failure::NoDirect3D, L"", L"Keyvista could not start Direct3D 9", L"graphics driver"},
       {Failure::KeyboardHook, L"", L"Keyvista could not watch the keyboard", L"start Keyvista again"},
       {Failure::Window, L"", L"Keyvista could not create its window", L"start Keyvista again"},
+      {Failure::InputLock, L"", L"Keyvista could not create the lock", L"free memory"},
       {Failure::Restart, exe, L"Keyvista could not start itself again from\r\n" + exe + L"\r\n", L"shorter"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // DLLs found at run time: from the system folder, never from beside the exe.
 #include "render/system_dlls.h"
+#include "platform/system_library_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(SystemDlls, RefusesADllThatLiesOnlyBesideTheExe) {
   EXPECT_NE(found, nullptr);
   if (found) FreeLibrary(found);
   // ... the system-folder load does not.
-  EXPECT_EQ(loadSystemDll(L"kvdecoy.dll"), nullptr);
+  EXPECT_EQ(systemLibrary(L"kvdecoy.dll"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// The one record of the running program (Windows side): what it owns from start-up to the
+// end, and what each start-up step has brought up. The window procedure, the render thread
+// and the hooks are each handed the parts they use by the step that starts them.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "config/config_store.h"
+#include "config/startup_settings.h"
+#include "layout/keyboard_layout.h"
+#include "render/device_state.h"
+#include "render/render_thread.h"
+#include "ui/window_context.h"
+
+struct Renderer;
+
+struct AppContext {
+  HINSTANCE instance = nullptr;
+  int showCommand = SW_SHOWNORMAL;
+  std::wstring exeDirectory;
+  std::unique_ptr<ConfigStore> store;
+  std::unique_ptr<KeyboardLayout> layout;
+  StartupSettings startupSettings;
+  bool elevated = false;
+
+  std::atomic<bool> exitRequested{false};
+  std::atomic<bool> restartRequested{false};
+  std::atomic<bool> restartElevated{false};
+
+  HWND mainWindow = nullptr;
+  // What the window procedure and the settings dialog work on.
+  WindowContext window;
+  Renderer* renderer = nullptr;
+  DeviceHandoff deviceHandoff;
+  // What the render thread works on, and the thread.
+  RenderThreadContext rendering;
+  HANDLE renderThread = nullptr;
+
+  // How many steps of the start-up order are running, for the teardown.
+  size_t startedSteps = 0;
+};

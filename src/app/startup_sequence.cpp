@@ -1,0 +1,29 @@
+// Runs the start-up order and its one teardown path.
+#include "app/startup_sequence.h"
+
+const StartStepRow startupOrder[startupStepCount] = {
+    {StartStep::InputLock, Failure::InputLock},
+    {StartStep::Window, Failure::Window},
+    {StartStep::Rendering, Failure::NoDirect3D},
+    {StartStep::InputHooks, Failure::KeyboardHook},
+    {StartStep::SessionWatch, std::nullopt},
+};
+
+StartupOutcome startInOrder(const StepActions& actions) {
+  StartupOutcome outcome;
+  for (const StartStepRow& row : startupOrder) {
+    if (!actions.start(row.step, actions.context) && row.failure) {
+      stopStarted(outcome.started, actions);
+      outcome.started = 0;
+      outcome.failure = row.failure;
+      return outcome;
+    }
+    ++outcome.started;
+  }
+  return outcome;
+}
+
+void stopStarted(size_t started, const StepActions& actions) {
+  if (started > startupStepCount) started = startupStepCount;
+  for (size_t i = started; i > 0; --i) actions.stop(startupOrder[i - 1].step, actions.context);
+}
