@@ -4,135 +4,20 @@
 #include <windows.h>
 
 #include "app/app_context.h"
+#include "app/app_steps_win32.h"
 #include "app/dll_search.h"
 #include "app/elevation.h"
 #include "app/module_path.h"
-#include "app/mouse_hook_rule.h"
-#include "app/session_watch.h"
 #include "app/startup.h"
 #include "app/startup_sequence.h"
-#include "config/live_settings.h"
 #include "input/hooks.h"
-#include "input/input_state.h"
-#include "input/input_upkeep.h"
 #include "layout/startup_layout.h"
-#include "platform/input_lock.h"
-#include "render/renderer_d3d9.h"
 #include "ui/common_controls.h"
-#include "ui/main_window.h"
 
 namespace {
 
 AppContext app;
-
-// The window procedure and the settings dialog work on these parts.
-void prepareWindowContext(AppContext& context) {
-  WindowContext& window = context.window;
-  window.instance = context.instance;
-  window.exeDirectory = context.exeDirectory;
-  window.store = context.store.get();
-  window.layout = context.layout.get();
-  window.startupSettings = &context.startupSettings;
-  window.input = &inputState;
-  window.exitRequested = &context.exitRequested;
-  window.restartRequested = &context.restartRequested;
-  window.restartElevated = &context.restartElevated;
-  window.elevated = context.elevated;
-  setWindowContext(&window);
-}
-
-bool startRendering(AppContext& context) {
-  context.renderer = new Renderer();
-  createRenderer(*context.renderer, context.mainWindow, *context.store);
-  if (!context.renderer->device) {
-    // A window that never shows anything would look like a hang.
-    releaseRenderer(*context.renderer);
-    delete context.renderer;
-    context.renderer = nullptr;
-    return false;
-  }
-  context.window.deviceHandoff = &context.deviceHandoff;
-  context.window.deviceMadeMinimised = IsIconic(context.mainWindow) != FALSE;
-
-  RenderThreadContext& thread = context.rendering;
-  thread.renderer = context.renderer;
-  thread.layout = context.layout.get();
-  thread.store = context.store.get();
-  thread.input = &inputState;
-  thread.window = context.mainWindow;
-  thread.exitRequested = &context.exitRequested;
-  thread.handoff = &context.deviceHandoff;
-  context.window.repairTarget = &thread;
-  context.window.repairDevice = [](void* target) { repairDevice(*static_cast<RenderThreadContext*>(target)); };
-  // A thread that cannot be made is not acted on: the window then shows nothing new.
-  context.renderThread = CreateThread(nullptr, 0, renderThreadMain, &thread, 0, nullptr);
-  return true;
-}
-
-void stopRendering(AppContext& context) {
-  // The thread ends at its next pass once it sees the request.
-  context.exitRequested = true;
-  // From here on the renderer goes away; a repair call still queued must find nothing.
-  context.window.repairDevice = nullptr;
-  if (context.renderThread) {
-    WaitForSingleObject(context.renderThread, INFINITE);
-    CloseHandle(context.renderThread);
-    context.renderThread = nullptr;
-  }
-  if (context.renderer) releaseRenderer(*context.renderer);
-  delete context.renderer;
-  context.renderer = nullptr;
-}
-
-bool startStep(StartStep step, void* target) {
-  AppContext& context = *static_cast<AppContext*>(target);
-  switch (step) {
-    case StartStep::InputLock:
-      return initInputLock();
-    case StartStep::Window:
-      prepareWindowContext(context);
-      context.mainWindow = startMainWindow(context.showCommand);
-      return context.mainWindow != nullptr;
-    case StartStep::Rendering:
-      return startRendering(context);
-    case StartStep::InputHooks: {
-      const InputSettings settings = readInputSettings(*context.store);
-      const bool withMouse = mouseHookWanted(settings.hookMouse, context.layout->hasMouseElements, settings.trapMouse);
-      // Without the keyboard hook nothing would ever light; never run on with a hook or a
-      // window that shows nothing.
-      if (!startInputHooks(*context.store, context.mainWindow, withMouse)) return false;
-      rereadCapsLock(inputState);
-      return true;
-    }
-    case StartStep::SessionWatch:
-      startSessionWatch(context.mainWindow);
-      return true;
-  }
-  return false;
-}
-
-void stopStep(StartStep step, void* target) {
-  AppContext& context = *static_cast<AppContext*>(target);
-  switch (step) {
-    case StartStep::InputLock:
-      deleteInputLock();
-      break;
-    case StartStep::Window:
-      stopMainWindow(context.mainWindow);
-      break;
-    case StartStep::Rendering:
-      stopRendering(context);
-      break;
-    case StartStep::InputHooks:
-      stopInputHooks();
-      break;
-    case StartStep::SessionWatch:
-      stopSessionWatch(context.mainWindow);
-      break;
-  }
-}
-
-const StepActions steps = {startStep, stopStep, &app};
+const StepActions steps = startupActions(app);
 
 void dispatch(MSG& message) {
   TranslateMessage(&message);
