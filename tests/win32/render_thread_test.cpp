@@ -19,6 +19,7 @@
 #include "render/frame.h"
 #include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
+#include "message_pump.h"
 
 namespace {
 
@@ -78,19 +79,6 @@ HWND createWindow() {
                                 60, 240, 100, nullptr, nullptr, instance, nullptr);
   UpdateWindow(window);
   return window;
-}
-
-// Pumps the window's messages while waiting, as the main thread does.
-template <typename Done>
-bool pumpUntil(Done done, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    Sleep(1);
-  }
-  return true;
 }
 
 double ticksToMs(int64_t ticks) {

@@ -12,20 +12,9 @@
 #include "config/config_store.h"
 #include "input/input_state.h"
 #include "render/renderer_d3d9.h"
+#include "message_pump.h"
 
 namespace {
-
-template <typename Done>
-bool pumpUntil(Done done, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    Sleep(1);
-  }
-  return true;
-}
 
 // Runs the real steps, notes each start and stop, and fails `failing` without running it.
 // At the failing step it looks at what the steps before it brought up.
