@@ -1,3 +1,4 @@
+// Colours as the settings hold them (three components) and as the frame draws them (ARGB).
 #include "config/colors.h"
 
 #include "config/config_store.h"

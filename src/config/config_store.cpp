@@ -1,3 +1,5 @@
+// The settings store: defaults, the file's pairs over them, typed access under the lock,
+// and the file's escaped one-byte text both ways.
 #include "config/config_store.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// Plain copies of the settings the frame, the render pass and the hooks read, made again
+// only when the store's change count moves.
 #include "config/live_settings.h"
 
 #include "config/colors.h"

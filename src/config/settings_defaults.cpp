@@ -1,3 +1,4 @@
+// The defaults table: every setting the store starts with, and its built-in value.
 #include "config/settings_defaults.h"
 
 #include "config/setting_keys.h"

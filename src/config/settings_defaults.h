@@ -1,3 +1,5 @@
+// The defaults table (settings_defaults.cpp): what the store holds before the file is read,
+// and so what a file written from the defaults alone holds.
 #pragma once
 #include <cstddef>
 

@@ -1,3 +1,5 @@
+// The settings whose change only a restart applies: noted at start-up, compared when the
+// settings dialog closes.
 #include "config/startup_settings.h"
 
 #include "config/config_store.h"

@@ -1,3 +1,5 @@
+// Text operations the settings store, the layout reader and the UI share: replacing
+// patterns, whole numbers, the space escape and file tokens.
 #include "config/text_ops.h"
 
 #include <limits>

@@ -1,4 +1,6 @@
 // A parsed layout file: the canvas, its category and version, and the keys in file order.
+// Read by layout_parser.cpp, its labels unescaped by label_escapes.cpp, its version probed by
+// layout_probe.cpp.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,5 @@
+// The "%...%" escapes of layout labels and the characters they stand for (unescapeLabel of
+// keyboard_layout.h).
 #include "config/text_ops.h"
 #include "layout/keyboard_layout.h"
 

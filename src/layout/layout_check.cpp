@@ -1,3 +1,5 @@
+// The layout checker behind kblint: the parser's verdict on a file, told with the place
+// and the reason, and warnings about what parses but will not look or work as meant.
 #include "layout/layout_check.h"
 
 #include <algorithm>

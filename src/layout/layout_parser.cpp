@@ -1,3 +1,5 @@
+// The layout file parser (parseLayoutText, parseLayoutFile of keyboard_layout.h): the
+// header, then the declared key records, within the bounds that keep a hostile file small.
 #include <algorithm>
 #include <cstdlib>
 #include <new>

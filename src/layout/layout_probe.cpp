@@ -1,3 +1,4 @@
+// The version probe: the first "KBVersion" of a layout file's head, without a full parse.
 #include <new>
 
 #include "config/text_ops.h"

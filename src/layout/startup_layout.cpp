@@ -1,3 +1,4 @@
+// The one layout a run shows: the configured file, else the first usable one of the folder.
 #include "layout/startup_layout.h"
 
 #include "config/config_store.h"

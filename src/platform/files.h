@@ -1,4 +1,5 @@
-// File access the portable core needs; one implementation per platform.
+// File access the portable core needs; one implementation per platform (files_win32.cpp,
+// files_posix.cpp).
 #pragma once
 #include <functional>
 #include <string>

@@ -1,4 +1,5 @@
-// Native build: paths are wide strings holding UTF-8-encodable text.
+// The file access of files.h for the native build: paths are wide strings holding
+// UTF-8-encodable text, handed to POSIX as UTF-8.
 #include "platform/files.h"
 
 #include <dirent.h>

@@ -1,4 +1,4 @@
-// Windows build: wide paths straight to the Unicode file API.
+// The file access of files.h on Windows: wide paths straight to the Unicode file API.
 #include "platform/files.h"
 
 #include <windows.h>

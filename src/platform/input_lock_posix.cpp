@@ -1,3 +1,4 @@
+// The held-codes lock of input_lock.h for the native build: a std::mutex.
 #include <mutex>
 
 #include "platform/input_lock.h"

@@ -1,3 +1,4 @@
+// The held-codes lock of input_lock.h on Windows: a critical section.
 #include <windows.h>
 
 #include "platform/input_lock.h"

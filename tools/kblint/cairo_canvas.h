@@ -1,25 +1,16 @@
-// Keyvista's Canvas on Cairo, with FreeType fonts found through fontconfig: the frame the
-// program draws, as a PNG, on a system without Windows.
+// Keyvista's Canvas on a Cairo context: the shapes and labels the program's frame draws,
+// placed and shaded as Direct3D places and shades them. The fonts come from text_measure.h;
+// png_render.h makes the context and writes the picture.
 #pragma once
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <cairo.h>
 
-struct ConfigStore;
-struct LayoutCheckOptions;
+#include "render/canvas.h"
+#include "text_measure.h"
 
-struct RenderRequest {
-  std::wstring layoutPath;
-  std::string outputPath;
-  std::vector<int32_t> held;  // codes drawn as held
-  bool shift = false;         // a Shift key is held
-  bool capsLock = false;      // Caps Lock is on
-  double scale = 1.0;
+// What the canvas draws on; it must outlive the Canvas made from it.
+struct CairoTarget {
+  cairo_t* cr = nullptr;
+  LabelFonts fonts;
 };
 
-// Parses the layout with the program's parser and draws one frame of it; false with a
-// reason when the layout does not parse or the picture cannot be written.
-bool renderLayout(const RenderRequest& request, const ConfigStore& store, std::string& error);
-
-// Lets the check measure labels with the two fonts of the settings.
-void configureLabelMeasure(const ConfigStore& store, LayoutCheckOptions& options);
+Canvas cairoCanvas(CairoTarget& target);

@@ -14,7 +14,8 @@
 #include "platform/text_encoding.h"
 
 #ifdef KBLINT_CAIRO
-#include "cairo_canvas.h"
+#include "png_render.h"
+#include "text_measure.h"
 #endif
 
 namespace {
