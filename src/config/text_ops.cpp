@@ -1,8 +1,8 @@
 // Text operations the settings store, the layout reader and the UI share: replacing
-// patterns, whole numbers, the space escape and file tokens.
+// patterns, whole numbers and the space escape.
 #include "config/text_ops.h"
 
-#include <limits>
+#include "platform/int32_range.h"
 
 namespace {
 
@@ -71,15 +71,13 @@ bool parseInt32(std::wstring_view text, int32_t& value) {
   if (!isWholeNumber(text)) return false;
   bool negative = text[0] == L'-';
   size_t i = (text[0] == L'+' || text[0] == L'-') ? 1 : 0;
-  // Accumulate the magnitude in 64 bits; anything past the 32-bit range is rejected
-  // before it can overflow.
-  const int64_t limit = negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
-  int64_t magnitude = 0;
+  // Accumulate in 64 bits; anything past the 32-bit range is rejected before it can overflow.
+  int64_t signedValue = 0;
   for (; i < text.size(); ++i) {
-    magnitude = magnitude * 10 + (text[i] - L'0');
-    if (magnitude > limit) return false;
+    signedValue = signedValue * 10 + (negative ? -(text[i] - L'0') : text[i] - L'0');
+    if (!fitsInInt32(signedValue)) return false;
   }
-  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+  value = static_cast<int32_t>(signedValue);
   return true;
 }
 
@@ -102,12 +100,4 @@ std::wstring formatInt(int32_t value) {
 
 bool endsWith(std::wstring_view text, std::wstring_view suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool nextFileToken(std::string_view bytes, size_t& pos, std::string_view& token) {
-  while (pos < bytes.size() && isFileWhitespace(static_cast<unsigned char>(bytes[pos]))) ++pos;
-  size_t start = pos;
-  while (pos < bytes.size() && !isFileWhitespace(static_cast<unsigned char>(bytes[pos]))) ++pos;
-  token = bytes.substr(start, pos - start);
-  return !token.empty();
 }

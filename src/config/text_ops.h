@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_encoding.h"  // the file text these operations read
+#include "platform/text_encoding.h"  // the file text and its tokens, which these callers read too
 
 // Replaces occurrences of a non-empty pattern, as if searching again from the start after
 // each replacement, so occurrences that a replacement forms out of its neighbours go too.
@@ -29,6 +29,3 @@ bool parseInt32(std::wstring_view text, int32_t& value);
 std::wstring formatInt(int32_t value);
 
 bool endsWith(std::wstring_view text, std::wstring_view suffix);
-
-// The next whitespace-separated token of a file's bytes, from `pos` on; false at the end.
-bool nextFileToken(std::string_view bytes, size_t& pos, std::string_view& token);

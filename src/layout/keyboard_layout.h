@@ -8,6 +8,20 @@
 #include <string_view>
 #include <vector>
 
+// The fields of a key record, in file order, numbered from 1 as the checker counts tokens.
+enum KeyRecordField {
+  FieldTag = 1, FieldCode, FieldLeft, FieldTop, FieldWidth, FieldHeight, FieldLabel, FieldShiftedLabel,
+  FieldCapsFlag, FieldSmallFontFlag,
+};
+constexpr int keyRecordFieldCount = FieldSmallFontFlag;
+
+// The header's entries, each a name and a value, in the order the parse trace keeps them.
+enum LayoutHeaderEntry {
+  HeaderWidth, HeaderHeight, HeaderKeyCount, HeaderVersion, HeaderCategory, layoutHeaderEntryCount
+};
+inline constexpr const char* layoutHeaderNames[layoutHeaderEntryCount] = {"width", "height", "nKeysDefined",
+                                                                          "KBVersion", "category"};
+
 struct KeyDefinition {
   uint16_t keyCode = 0;
   float x = 0, y = 0, width = 0, height = 0;
@@ -35,6 +49,8 @@ constexpr int32_t expectedLayoutVersion = 3;
 // are a few kilobytes with about a hundred keys.
 constexpr size_t maxLayoutFileBytes = 16 * 1024 * 1024;
 constexpr int32_t maxLayoutKeys = 4096;
+// The largest key code a record may hold: KeyDefinition::keyCode has 16 bits.
+constexpr int64_t maxKeyCode = 0xFFFF;
 // A stored label keeps at most this many UTF-16 units (after unescaping): far more than a
 // key can show, and a frame draws every label, so a megabyte label would stall it.
 constexpr size_t maxLabelLength = 128;
@@ -67,15 +83,15 @@ struct LayoutRecordTrace {
 struct LayoutParseTrace {
   LayoutFault fault = LayoutFault::None;
   size_t offset = 0;       // where the field that failed starts, or the end of the input
-  int recordField = 0;     // 1 to 10: the field of the key record being read at the failure
+  int recordField = 0;     // a KeyRecordField: the field of the key record being read at the failure
   int32_t recordNumber = 0;  // 1-based, counting skipped records too
   size_t recordOffset = 0;   // of the failed record's tag
-  unsigned headerNamesSeen = 0;  // bit i: the i-th of width, height, nKeysDefined, KBVersion, category
-  // Of each header name whose value was kept, in the order width, height, nKeysDefined,
-  // KBVersion, category; npos for a name not seen.
-  size_t headerNameOffsets[5] = {std::string_view::npos, std::string_view::npos, std::string_view::npos,
-                                 std::string_view::npos, std::string_view::npos};
-  size_t headerEnd = 0;    // just after the value of the fifth recognised header entry
+  unsigned headerNamesSeen = 0;  // bit i: the LayoutHeaderEntry i was seen
+  // Of each header name whose value was kept, by LayoutHeaderEntry; npos for a name not seen.
+  size_t headerNameOffsets[layoutHeaderEntryCount] = {std::string_view::npos, std::string_view::npos,
+                                                      std::string_view::npos, std::string_view::npos,
+                                                      std::string_view::npos};
+  size_t headerEnd = 0;    // just after the value of the last of the recognised header entries
   size_t end = 0;          // just after the last field read
   std::vector<LayoutRecordTrace> stored;  // one per stored record, in file order
   std::vector<size_t> skipped;            // offsets of the tags of skipped records
@@ -92,7 +108,7 @@ std::unique_ptr<KeyboardLayout> parseLayoutFile(const std::wstring& path, bool w
 std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool withKeys,
                                                 LayoutParseTrace* trace = nullptr);
 
-// Stores the value and returns true when `name` is one of the five header names.
+// Stores the value and returns true when `name` is one of the header names.
 bool applyHeaderEntry(KeyboardLayout& layout, std::wstring_view name, std::wstring_view value);
 
 // The label with its "%...%" escapes replaced.

@@ -15,7 +15,8 @@
 
 namespace {
 
-const char* const fieldNames[11] = {"",
+// By KeyRecordField.
+const char* const fieldNames[keyRecordFieldCount + 1] = {"",
                                     "the tag \"key\"",
                                     "the key code",
                                     "the left edge of the key",
@@ -26,7 +27,6 @@ const char* const fieldNames[11] = {"",
                                     "the shifted label",
                                     "the Caps Lock flag",
                                     "the small-font flag"};
-const char* const headerNames[5] = {"width", "height", "nKeysDefined", "KBVersion", "category"};
 
 std::string format(const char* pattern, double value) {
   char text[64];
@@ -42,40 +42,13 @@ std::string number(double value) {
 std::string ordinal(int n) {
   static const char* const words[] = {"", "first", "second", "third", "fourth", "fifth",
                                       "sixth", "seventh", "eighth", "ninth", "tenth"};
-  return n >= 1 && n <= 10 ? words[n] : std::to_string(n) + "th";
+  return n >= 1 && n < static_cast<int>(std::size(words)) ? words[n] : std::to_string(n) + "th";
 }
 
 // A token of the file, quoted and shortened for a message.
 std::string quoted(std::string_view raw) {
   if (raw.size() > 40) return "\"" + latin1ToUtf8(raw.substr(0, 37)) + "...\"";
   return "\"" + latin1ToUtf8(raw) + "\"";
-}
-
-std::string_view tokenAt(std::string_view bytes, size_t offset) {
-  size_t end = offset;
-  while (end < bytes.size() && !isFileWhitespace(static_cast<unsigned char>(bytes[end]))) ++end;
-  return bytes.substr(offset, end - offset);
-}
-
-// The start of the token that holds `offset`.
-size_t tokenStart(std::string_view bytes, size_t offset) {
-  while (offset > 0 && !isFileWhitespace(static_cast<unsigned char>(bytes[offset - 1]))) --offset;
-  return offset;
-}
-
-// The offset of the last token's first character, or npos in an empty file.
-size_t lastTokenStart(std::string_view bytes) {
-  size_t end = bytes.size();
-  while (end > 0 && isFileWhitespace(static_cast<unsigned char>(bytes[end - 1]))) --end;
-  return end == 0 ? std::string_view::npos : tokenStart(bytes, end - 1);
-}
-
-bool isWholeNumberText(std::string_view text) {
-  size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  if (i == text.size()) return false;
-  for (; i < text.size(); ++i)
-    if (text[i] < '0' || text[i] > '9') return false;
-  return true;
 }
 
 LayoutFinding findingAt(std::string_view bytes, size_t offset, bool error, std::string message) {
@@ -90,7 +63,7 @@ std::string shiftedRecordHint(std::string_view bytes, const LayoutParseTrace& tr
   if (!nextFileToken(bytes, pos, tag) || tag == "key") return "";
   size_t tagOffset = pos - tag.size();
   int line = textPositionOf(bytes, tagOffset).line;
-  for (const char* name : headerNames)
+  for (const char* name : layoutHeaderNames)
     if (tag == name)
       return "; the header already had its five entries, so the " + quoted(tag) + " entry on line " +
              std::to_string(line) + " is read as the start of the first key record, which shifts every key record by " +
@@ -109,22 +82,23 @@ LayoutFinding describeFailure(std::string_view bytes, const LayoutParseTrace& tr
   std::string message;
   switch (trace.fault) {
     case LayoutFault::HeaderIncomplete: {
-      size_t last = lastTokenStart(bytes);
+      size_t last = lastFileTokenStart(bytes);
       std::string missing;
-      for (unsigned i = 0; i < 5; ++i)
-        if (!(trace.headerNamesSeen & (1u << i))) missing += std::string(missing.empty() ? "" : ", ") + headerNames[i];
+      for (int i = 0; i < layoutHeaderEntryCount; ++i)
+        if (!(trace.headerNamesSeen & (1u << i)))
+          missing += std::string(missing.empty() ? "" : ", ") + layoutHeaderNames[i];
       message = "the file ends before the header is complete: it needs the five entries width, height, "
                 "nKeysDefined, KBVersion and category, each a name and a value";
       if (!missing.empty()) message += "; not found: " + missing;
       if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         message += "; the file starts with a UTF-8 byte-order mark, so its first name is not " +
-                   quoted(bytes.substr(3, tokenAt(bytes, 0).size() - 3)) +
+                   quoted(bytes.substr(3, fileTokenAt(bytes, 0).size() - 3)) +
                    " to Keyvista: save it without a byte-order mark (as ANSI or Latin-1)";
       if (last == std::string_view::npos) return LayoutFinding{true, 0, 0, "the file is empty; " + message};
       return findingAt(bytes, last, true, "after this token: " + message);
     }
     case LayoutFault::RecordIncomplete: {
-      size_t last = lastTokenStart(bytes);
+      size_t last = lastFileTokenStart(bytes);
       message = "the file ends where " + std::string(fieldNames[trace.recordField]) + " (the " +
                 ordinal(trace.recordField) + " token of key record " + std::to_string(trace.recordNumber) +
                 ") should be: \"nKeysDefined\" is " + std::to_string(header ? header->nKeysDefined : 0) +
@@ -133,35 +107,35 @@ LayoutFinding describeFailure(std::string_view bytes, const LayoutParseTrace& tr
       if (!trace.skipped.empty()) message += " tagged \"key\" (records with another tag are skipped and do not count)";
       message += shiftedRecordHint(bytes, trace);
       if (last == std::string_view::npos || last < trace.headerEnd)
-        last = lastTokenStart(bytes.substr(0, trace.headerEnd));
+        last = lastFileTokenStart(bytes.substr(0, trace.headerEnd));
       return findingAt(bytes, last, true, "after this token: " + message);
     }
     case LayoutFault::NotANumber:
     case LayoutFault::OutOfRange: {
-      std::string_view rest = tokenAt(bytes, trace.offset);
-      std::string_view whole = tokenAt(bytes, tokenStart(bytes, trace.offset));
+      std::string_view rest = fileTokenAt(bytes, trace.offset);
+      std::string_view whole = fileTokenAt(bytes, fileTokenStart(bytes, trace.offset));
       std::string what = quoted(rest);
       if (whole.size() != rest.size())
         what += " (the rest of " + quoted(whole) + ": a number field takes only the number at its start)";
       const int field = trace.recordField;
-      const bool isCode = field == 2, isFlag = field >= 9;
-      if (trace.fault == LayoutFault::OutOfRange || (isWholeNumberText(rest) && rest[0] != '-')) {
+      const bool isCode = field == FieldCode, isFlag = field >= FieldCapsFlag;
+      if (trace.fault == LayoutFault::OutOfRange || (isWholeNumber(widenLatin1(rest)) && rest[0] != '-')) {
         message = what + " is too large for " + fieldNames[field] +
                   (isCode ? ", which is a whole number from 0 to 65535" : ", which is 1 for on and 0 for off");
-      } else if (isCode && isWholeNumberText(rest)) {
+      } else if (isCode && isWholeNumber(widenLatin1(rest))) {
         message = what + " is negative: the key code is a whole number from 0 to 65535";
       } else {
         message = what + " is not a number for " + fieldNames[field];
         if (isCode || isFlag) message += isCode ? " (a whole number from 0 to 65535)" : " (1 for on, 0 for off)";
       }
       message += ", the " + ordinal(field) + " token of key record " + std::to_string(trace.recordNumber);
-      if (field > 1)
+      if (field > FieldTag)
         message += ", which starts on line " + std::to_string(textPositionOf(bytes, trace.recordOffset).line);
       if (trace.recordNumber == 1) message += shiftedRecordHint(bytes, trace);
       return findingAt(bytes, trace.offset, true, message);
     }
     case LayoutFault::TooManyKeys:
-      return findingAt(bytes, trace.headerNameOffsets[2], true,
+      return findingAt(bytes, trace.headerNameOffsets[HeaderKeyCount], true,
                        "\"nKeysDefined\" is " + std::to_string(header ? header->nKeysDefined : 0) + ", more than the " +
                            std::to_string(maxLayoutKeys) + " keys a layout may have: Keyvista does not load the file");
     case LayoutFault::FileTooLarge:
@@ -191,12 +165,17 @@ std::string keyName(const KeyDefinition& key) {
   return "key " + std::to_string(key.keyCode) + (name ? std::string(" (") + name + ")" : std::string());
 }
 
+// What reads as a mistyped escape: at least one character between the percent signs, and a
+// run no longer than this, a little longer than the longest escape ("%diaeresis%", 11); a
+// longer run is taken for text that happens to hold two percent signs.
+constexpr size_t longestEscapeLikeRun = 14;
+
 // A "%...%" run that the escape table did not replace, or npos.
 size_t unknownEscape(const std::wstring& label, size_t& length) {
   for (size_t open = label.find(L'%'); open != std::wstring::npos; open = label.find(L'%', open + 1)) {
     size_t close = label.find(L'%', open + 1);
     if (close == std::wstring::npos) return std::wstring::npos;
-    if (close - open >= 2 && close - open <= 13) {
+    if (close - open >= 2 && close - open + 1 <= longestEscapeLikeRun) {
       length = close - open + 1;
       return open;
     }
@@ -224,10 +203,10 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
     auto warnAt = [&](int field, std::string message) {
       findings.push_back(findingAt(bytes, fieldOffset(bytes, at, field), false, std::move(message)));
     };
-    auto warn = [&](std::string message) { warnAt(1, std::move(message)); };
+    auto warn = [&](std::string message) { warnAt(FieldTag, std::move(message)); };
 
     if (!isKnownCode(key.keyCode))
-      warnAt(2, "key code " + std::to_string(key.keyCode) +
+      warnAt(FieldCode, "key code " + std::to_string(key.keyCode) +
            " is neither a Windows virtual-key code nor one of Keyvista's codes " + std::to_string(lowestOwnCode) +
            " to " + std::to_string(highestOwnCode) + ": nothing ever lights this key");
 
@@ -261,7 +240,7 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
       size_t length = 0;
       size_t open = unknownEscape(*labels[l], length);
       if (open != std::wstring::npos)
-        warnAt(7 + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " holds " +
+        warnAt(FieldLabel + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " holds " +
              wideToUtf8(labels[l]->substr(open, length)) +
              ", which is not an escape Keyvista knows (they are case-sensitive): it is shown as written");
       if (options.labelWidth && !labels[l]->empty() && key.width > 0) {
@@ -277,31 +256,6 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
 }
 
 }  // namespace
-
-TextPosition textPositionOf(std::string_view bytes, size_t offset) {
-  TextPosition at{1, 0, false};
-  offset = std::min(offset, bytes.size());
-  bool inToken = false;
-  for (size_t i = 0; i < offset; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
-      ++at.line;
-      at.token = 0;
-      inToken = false;
-    } else if (isFileWhitespace(c)) {
-      inToken = false;
-    } else if (!inToken) {
-      inToken = true;
-      ++at.token;
-    }
-  }
-  if (inToken) {
-    at.insideToken = true;
-  } else {
-    ++at.token;
-  }
-  return at;
-}
 
 LayoutCheck checkLayoutText(std::string_view bytes, std::wstring_view fileName, const LayoutCheckOptions& options) {
   LayoutCheck check;
@@ -324,13 +278,13 @@ LayoutCheck checkLayoutText(std::string_view bytes, std::wstring_view fileName, 
 
   if (layout->KBVersion != expectedLayoutVersion)
     check.findings.push_back(findingAt(
-        bytes, trace.headerNameOffsets[3], false,
+        bytes, trace.headerNameOffsets[HeaderVersion], false,
         "\"KBVersion\" is " + std::to_string(layout->KBVersion) +
             ", not 3: Keyvista does not list the file in its settings, and warns each time it starts with it"));
 
   for (size_t skipped : trace.skipped)
     check.findings.push_back(findingAt(bytes, skipped, false,
-                                       "this record's tag is " + quoted(tokenAt(bytes, skipped)) +
+                                       "this record's tag is " + quoted(fileTokenAt(bytes, skipped)) +
                                            ", not \"key\": Keyvista skips the whole record (ten tokens)"));
 
   checkKeys(bytes, *layout, trace, options, check.findings);
@@ -338,15 +292,16 @@ LayoutCheck checkLayoutText(std::string_view bytes, std::wstring_view fileName, 
   size_t pos = trace.end;
   std::string_view token;
   if (nextFileToken(bytes, pos, token)) {
-    size_t rest = 1;
+    int rest = 1;
     const size_t first = pos - token.size();
     while (nextFileToken(bytes, pos, token)) ++rest;
     check.findings.push_back(findingAt(
         bytes, first, false,
         "the file goes on after the " + std::to_string(layout->keys.size()) +
             " key records that \"nKeysDefined\" declares: Keyvista never reads the " + std::to_string(rest) +
-            " token" + (rest == 1 ? "" : "s") + " from here on (about " + std::to_string((rest + 9) / 10) +
-            " more record" + (rest > 10 ? "s" : "") + "); raise \"nKeysDefined\" to draw them"));
+            " token" + (rest == 1 ? "" : "s") + " from here on (about " +
+            std::to_string((rest + keyRecordFieldCount - 1) / keyRecordFieldCount) + " more record" +
+            (rest > keyRecordFieldCount ? "s" : "") + "); raise \"nKeysDefined\" to draw them"));
   }
 
   std::stable_sort(check.findings.begin(), check.findings.end(),

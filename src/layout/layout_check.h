@@ -34,10 +34,3 @@ struct LayoutCheck {
 // `fileName` is the name as the user gave it; its ending decides whether Keyvista lists it.
 LayoutCheck checkLayoutText(std::string_view bytes, std::wstring_view fileName, const LayoutCheckOptions& options);
 LayoutCheck checkLayoutFile(const std::wstring& path, const LayoutCheckOptions& options);
-
-// The 1-based line and token number of a byte offset.
-struct TextPosition {
-  int line = 0, token = 0;
-  bool insideToken = false;  // the offset lies after the first character of its token
-};
-TextPosition textPositionOf(std::string_view bytes, size_t offset);

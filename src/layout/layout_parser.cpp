@@ -8,6 +8,7 @@
 #include "input/code_kinds.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
+#include "platform/int32_range.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -97,7 +98,7 @@ bool readKeyRecord(LayoutReader& reader, std::wstring& tag, KeyDefinition& key, 
     reader.skipWhitespace();
     progress.field = field;
     progress.offset = reader.pos;
-    if (field == 1) progress.tagOffset = reader.pos;
+    if (field == FieldTag) progress.tagOffset = reader.pos;
     reader.tooLarge = false;
   };
   auto failNumber = [&] {
@@ -105,29 +106,28 @@ bool readKeyRecord(LayoutReader& reader, std::wstring& tag, KeyDefinition& key, 
     return false;
   };
   int64_t code = 0, caps = 0, small = 0;
-  next(1);
+  next(FieldTag);
   if (!reader.readToken(tag)) return false;
-  next(2);
+  next(FieldCode);
   if (!reader.readInteger(code, false)) return failNumber();
-  if (code > 0xFFFF) {
+  if (code > maxKeyCode) {
     progress.outOfRange = true;
     return false;
   }
   float* edges[4] = {&key.x, &key.y, &key.width, &key.height};
   for (int i = 0; i < 4; ++i) {
-    next(3 + i);
+    next(FieldLeft + i);
     if (!reader.readFloat(*edges[i])) return false;
   }
-  next(7);
+  next(FieldLabel);
   if (!reader.readToken(key.label)) return false;
-  next(8);
+  next(FieldShiftedLabel);
   if (!reader.readToken(key.shiftedLabel)) return false;
-  const int64_t int32Min = -(int64_t{1} << 31), int32Max = (int64_t{1} << 31) - 1;
   int64_t* flags[2] = {&caps, &small};
   for (int i = 0; i < 2; ++i) {
-    next(9 + i);
+    next(FieldCapsFlag + i);
     if (!reader.readInteger(*flags[i], true)) return failNumber();
-    if (*flags[i] < int32Min || *flags[i] > int32Max) {
+    if (!fitsInInt32(*flags[i])) {
       progress.outOfRange = true;
       return false;
     }
@@ -138,7 +138,15 @@ bool readKeyRecord(LayoutReader& reader, std::wstring& tag, KeyDefinition& key, 
   return true;
 }
 
-const wchar_t* const headerNames[5] = {L"width", L"height", L"nKeysDefined", L"KBVersion", L"category"};
+// The LayoutHeaderEntry that `name` names, or layoutHeaderEntryCount for none.
+int headerEntryNamed(std::wstring_view name) {
+  for (int i = 0; i < layoutHeaderEntryCount; ++i) {
+    const std::string_view entry = layoutHeaderNames[i];
+    const auto sameCharacter = [](char a, wchar_t b) { return static_cast<wchar_t>(a) == b; };
+    if (name.size() == entry.size() && std::equal(entry.begin(), entry.end(), name.begin(), sameCharacter)) return i;
+  }
+  return layoutHeaderEntryCount;
+}
 
 // The first maxLabelLength units (labels hold Latin-1 and the escapes' characters, none of
 // them a surrogate, so no pair is cut).
@@ -150,27 +158,21 @@ std::wstring boundLabel(std::wstring label) {
 }  // namespace
 
 bool applyHeaderEntry(KeyboardLayout& layout, std::wstring_view name, std::wstring_view value) {
-  if (name == L"width") {
-    layout.width = parseIntOrZero(value);
-  } else if (name == L"height") {
-    layout.height = parseIntOrZero(value);
-  } else if (name == L"nKeysDefined") {
-    layout.nKeysDefined = parseIntOrZero(value);
-  } else if (name == L"KBVersion") {
-    layout.KBVersion = parseIntOrZero(value);
-  } else if (name == L"category") {
-    layout.category = std::wstring(value);
-  } else {
-    return false;
+  switch (headerEntryNamed(name)) {
+    case HeaderWidth: layout.width = parseIntOrZero(value); return true;
+    case HeaderHeight: layout.height = parseIntOrZero(value); return true;
+    case HeaderKeyCount: layout.nKeysDefined = parseIntOrZero(value); return true;
+    case HeaderVersion: layout.KBVersion = parseIntOrZero(value); return true;
+    case HeaderCategory: layout.category = std::wstring(value); return true;
+    default: return false;
   }
-  return true;
 }
 
 std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool withKeys, LayoutParseTrace* trace) {
   LayoutReader reader{bytes};
   auto layout = std::make_unique<KeyboardLayout>();
   std::wstring name, value;
-  for (int recognised = 0; recognised < 5;) {
+  for (int recognised = 0; recognised < layoutHeaderEntryCount;) {
     reader.skipWhitespace();
     const size_t nameOffset = reader.pos;
     if (!reader.readToken(name) || !reader.readToken(value)) {
@@ -183,11 +185,9 @@ std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool wit
     if (!applyHeaderEntry(*layout, name, value)) continue;
     ++recognised;
     if (trace) {
-      for (unsigned i = 0; i < 5; ++i)
-        if (name == headerNames[i]) {
-          trace->headerNamesSeen |= 1u << i;
-          trace->headerNameOffsets[i] = nameOffset;
-        }
+      const int entry = headerEntryNamed(name);
+      trace->headerNamesSeen |= 1u << entry;
+      trace->headerNameOffsets[entry] = nameOffset;
     }
   }
   if (trace) trace->headerEnd = trace->end = reader.pos;
@@ -200,7 +200,8 @@ std::unique_ptr<KeyboardLayout> parseLayoutText(std::string_view bytes, bool wit
     }
     return nullptr;
   }
-  if (layout->nKeysDefined > 0) layout->keys.reserve(static_cast<size_t>(std::min(layout->nKeysDefined, 4096)));
+  // At most maxLayoutKeys, as just checked.
+  if (layout->nKeysDefined > 0) layout->keys.reserve(static_cast<size_t>(layout->nKeysDefined));
   std::wstring tag;
   RecordProgress progress;
   int32_t recordNumber = 0;

@@ -1,6 +1,8 @@
-// Text conversion between wide strings, UTF-8, UTF-16 and the one-byte file text.
+// Text conversion between wide strings, UTF-8, UTF-16 and the one-byte file text, and the
+// file text's tokens and positions.
 #include "platform/text_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -132,6 +134,57 @@ std::wstring utf8ToWide(std::string_view bytes) {
     i += extra + 1;
   }
   return out;
+}
+
+bool nextFileToken(std::string_view bytes, size_t& pos, std::string_view& token) {
+  while (pos < bytes.size() && isFileWhitespace(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  size_t start = pos;
+  while (pos < bytes.size() && !isFileWhitespace(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  token = bytes.substr(start, pos - start);
+  return !token.empty();
+}
+
+std::string_view fileTokenAt(std::string_view bytes, size_t offset) {
+  size_t end = offset;
+  while (end < bytes.size() && !isFileWhitespace(static_cast<unsigned char>(bytes[end]))) ++end;
+  return bytes.substr(offset, end - offset);
+}
+
+size_t fileTokenStart(std::string_view bytes, size_t offset) {
+  while (offset > 0 && !isFileWhitespace(static_cast<unsigned char>(bytes[offset - 1]))) --offset;
+  return offset;
+}
+
+size_t lastFileTokenStart(std::string_view bytes) {
+  size_t end = bytes.size();
+  while (end > 0 && isFileWhitespace(static_cast<unsigned char>(bytes[end - 1]))) --end;
+  return end == 0 ? std::string_view::npos : fileTokenStart(bytes, end - 1);
+}
+
+TextPosition textPositionOf(std::string_view bytes, size_t offset) {
+  TextPosition at{1, 0, false};
+  offset = std::min(offset, bytes.size());
+  bool inToken = false;
+  for (size_t i = 0; i < offset; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    // A line ends at "\n", "\r\n" or a lone "\r".
+    if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+      ++at.line;
+      at.token = 0;
+      inToken = false;
+    } else if (isFileWhitespace(c)) {
+      inToken = false;
+    } else if (!inToken) {
+      inToken = true;
+      ++at.token;
+    }
+  }
+  if (inToken) {
+    at.insideToken = true;
+  } else {
+    ++at.token;
+  }
+  return at;
 }
 
 std::wstring widenLatin1(std::string_view bytes) {

@@ -1,4 +1,5 @@
-// Text conversion between the program's wide strings, UTF-8, UTF-16 and the one-byte file text.
+// Text conversion between the program's wide strings, UTF-8, UTF-16 and the one-byte file text,
+// and the tokens of that file text and where they stand (line and token number).
 #pragma once
 #include <string>
 #include <string_view>
@@ -24,6 +25,22 @@ std::wstring utf8ToWide(std::string_view bytes);
 inline bool isFileWhitespace(unsigned ch) {
   return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
 }
+
+// The next whitespace-separated token of a file's bytes, from `pos` on; false at the end.
+bool nextFileToken(std::string_view bytes, size_t& pos, std::string_view& token);
+// The token that starts at `offset` (empty at whitespace or the end).
+std::string_view fileTokenAt(std::string_view bytes, size_t offset);
+// The start of the token that holds `offset`.
+size_t fileTokenStart(std::string_view bytes, size_t offset);
+// The offset of the last token's first character, or npos when the bytes hold no token.
+size_t lastFileTokenStart(std::string_view bytes);
+
+// The 1-based line and token number of a byte offset.
+struct TextPosition {
+  int line = 0, token = 0;
+  bool insideToken = false;  // the offset lies after the first character of its token
+};
+TextPosition textPositionOf(std::string_view bytes, size_t offset);
 
 // One byte per character: the files hold the characters U+0000 to U+00FF.
 std::wstring widenLatin1(std::string_view bytes);

@@ -1,49 +1,27 @@
+// The settings store: defaults and the file's pairs over them, typed access, the escaped
+// file text, saving whole or not at all, and colours.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "config/colors.h"
 #include "config/config_store.h"
-#include "temp_dir.h"
+#include "config/settings_defaults.h"
+#include "stored_settings.h"
 
-namespace {
-
-const char defaultFile[] =
-    "backB 100\r\nbackG 0\r\nbackR 0\r\ndebug 0\r\nfontB 0\r\nfontG 0\r\nfontName Arial\r\n"
-    "fontNameSmall Arial\r\nfontR 0\r\nfontSize 24\r\nfontSizeSmall 20\r\nfontWidth 0\r\n"
-    "fontWidthSmall 0\r\nhookMouse 1\r\nkeyboardFile us_intl.kb\r\nlooseB 100\r\nlooseG 100\r\n"
-    "looseR 100\r\nmouseSensitivity 100\r\nmouseSpeed1B 100\r\nmouseSpeed1G 100\r\nmouseSpeed1R 100\r\n"
-    "mouseSpeed2B 255\r\nmouseSpeed2G 255\r\nmouseSpeed2R 255\r\noutline 0\r\noutlineB 0\r\n"
-    "outlineG 255\r\noutlinePressed 0\r\noutlinePressedB 0\r\noutlinePressedG 255\r\n"
-    "outlinePressedR 0\r\noutlineR 0\r\npressedB 255\r\npressedFontB 0\r\npressedFontG 0\r\n"
-    "pressedFontR 0\r\npressedG 255\r\npressedR 255\r\nscrollCounter 0\r\nscrollHold 50\r\ntrapKB 0\r\n"
-    "trapMouse 0\r\nx 300\r\ny 300\r\n";
-
-struct LoadedStore {
-  TempDir dir;
-  ConfigStore store;
-  explicit LoadedStore(const char* fileText = nullptr) {
-    if (fileText) dir.write("Keyvista.config", fileText);
-    loadConfigStore(store, dir.wide() + L"Keyvista.config");
-  }
-  std::string saved() {
-    EXPECT_TRUE(saveConfigStore(store));
-    return dir.read("Keyvista.config");
-  }
-};
-
-}  // namespace
-
-TEST(ConfigStore, DefaultsAloneSaveAsTheFortyFiveLines) {
-  for (const char* file : {static_cast<const char*>(nullptr), "", " \r\n\t \n"}) {
-    LoadedStore s(file);
-    EXPECT_EQ(s.store.entries.size(), 45u);
-    EXPECT_EQ(s.saved(), defaultFile);
+TEST(ConfigStore, DefaultsAloneSaveAsTheDefaultsTable) {
+  StoreInFolder noFile;
+  EXPECT_EQ(noFile.store.entries.size(), settingDefaultCount);
+  EXPECT_EQ(noFile.saved(), defaultSettingsFile());
+  for (const char* file : {"", " \r\n\t \n"}) {
+    StoreInFolder s(file);
+    EXPECT_EQ(s.store.entries.size(), settingDefaultCount);
+    EXPECT_EQ(s.saved(), defaultSettingsFile());
   }
 }
 
 TEST(ConfigStore, FilePairsOverlayTheDefaults) {
-  LoadedStore s("x 5 x 7\n\n  trapKB\t1 myKey myValue Debug 1 y");
+  StoreInFolder s("x 5 x 7\n\n  trapKB\t1 myKey myValue Debug 1 y");
   EXPECT_EQ(getInt(s.store, L"x"), 7);          // the later pair wins
   EXPECT_EQ(getInt(s.store, L"y"), 300);        // a lone trailing key is dropped
   EXPECT_EQ(getInt(s.store, L"trapKB"), 1);
@@ -55,11 +33,11 @@ TEST(ConfigStore, FilePairsOverlayTheDefaults) {
   EXPECT_NE(saved.find("mouseSpeed2R 255\r\nmyKey myValue\r\noutline 0\r\n"), std::string::npos);
   EXPECT_NE(saved.find("trapKB 1\r\n"), std::string::npos);
   EXPECT_NE(saved.find("\r\nx 7\r\ny 300\r\n"), std::string::npos);
-  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 47);
+  EXPECT_EQ(static_cast<size_t>(std::count(saved.begin(), saved.end(), '\n')), settingDefaultCount + 2);
 }
 
 TEST(ConfigStore, TypedAccessors) {
-  LoadedStore s("a 01 b 1.0 c +1 d 2 e yes f -1");
+  StoreInFolder s("a 01 b 1.0 c +1 d 2 e yes f -1");
   struct Case { const wchar_t* key; int32_t asInt; bool asBool; };
   const Case cases[] = {{L"a", 1, true},  {L"b", 0, false}, {L"c", 1, true}, {L"d", 2, false},
                         {L"e", 0, false}, {L"f", -1, false}, {L"missing", -1, false}};
@@ -73,7 +51,7 @@ TEST(ConfigStore, TypedAccessors) {
 }
 
 TEST(ConfigStore, SpacesAreStoredEscaped) {
-  LoadedStore s;
+  StoreInFolder s;
   setString(s.store, L"fontName", L"Courier New");
   EXPECT_EQ(s.store.entries.at(L"fontName"), L"Courier%20%New");
   EXPECT_EQ(getString(s.store, L"fontName"), L"Courier New");
@@ -96,14 +74,14 @@ TEST(ConfigStore, ValuesTheFileCannotHoldAsIsReadBackExactly) {
       L"%u%",
       L"caf\u00E9",          // Latin-1 stays one plain byte
   };
-  LoadedStore s;
+  StoreInFolder s;
   for (size_t i = 0; i < std::size(values); ++i) setString(s.store, L"v" + std::to_wstring(i), values[i]);
   setString(s.store, L"zLast", L"after");  // a shifted pair would show here
   std::string saved = s.saved();
   EXPECT_NE(saved.find("v0 %u%\r\n"), std::string::npos);
   EXPECT_NE(saved.find("v6 caf\xE9\r\n"), std::string::npos);
   ConfigStore reread;
-  loadConfigStore(reread, s.dir.wide() + L"Keyvista.config");
+  loadConfigStore(reread, s.path());
   for (size_t i = 0; i < std::size(values); ++i)
     EXPECT_EQ(getString(reread, L"v" + std::to_wstring(i)), values[i]) << i;
   EXPECT_EQ(getString(reread, L"zLast"), L"after");
@@ -112,11 +90,11 @@ TEST(ConfigStore, ValuesTheFileCannotHoldAsIsReadBackExactly) {
 
 TEST(ConfigStore, ACharacterAboveUFFFFIsWrittenAsItsUtf16PairAndReadsBack) {
   const std::wstring value = L"A\U0001F600z";  // one unit for U+1F600 here, a pair on Windows
-  LoadedStore s;
+  StoreInFolder s;
   setString(s.store, L"fontName", value);
   EXPECT_NE(s.saved().find("\r\nfontName A%uD83D%%uDE00%z\r\n"), std::string::npos);
   ConfigStore reread;
-  loadConfigStore(reread, s.dir.wide() + L"Keyvista.config");
+  loadConfigStore(reread, s.path());
   EXPECT_EQ(getString(reread, L"fontName"), value);
 }
 
@@ -139,18 +117,18 @@ TEST(ConfigStore, PercentUAndFourHexDigitsBeforeAnEscapedCharacterReadBackExactl
   EXPECT_EQ(encodeSettingsValue(L"%41%20%"), "%41%20%");
 
   // Through the store as the dialog writes it: a space, "uDAA8", then U+2625.
-  LoadedStore s;
+  StoreInFolder s;
   setString(s.store, L"fontName", L" uDAA8\u2625");
   s.saved();
   ConfigStore reread;
-  loadConfigStore(reread, s.dir.wide() + L"Keyvista.config");
+  loadConfigStore(reread, s.path());
   EXPECT_EQ(getString(reread, L"fontName"), L" uDAA8\u2625");
 }
 
 TEST(ConfigStore, PlainFilesReadAndWriteUnchanged) {
   // Bytes above 127, percent signs and "%20%" that are not escapes of the save format.
-  std::string file = std::string(defaultFile) + "zz%41%20%\xFF\xA0%u12%u 1\r\n";
-  LoadedStore s(file.c_str());
+  std::string file = defaultSettingsFile() + "zz%41%20%\xFF\xA0%u12%u 1\r\n";
+  StoreInFolder s(file);
   EXPECT_EQ(s.saved(), file);
 }
 
@@ -160,26 +138,26 @@ TEST(ConfigStore, UnreadableFileIsNotOverwrittenAtSave) {
   std::system(("mkdir '" + dir.path + "Keyvista.config'").c_str());
   ConfigStore store;
   loadConfigStore(store, dir.wide() + L"Keyvista.config");
-  EXPECT_EQ(store.entries.size(), 45u);
+  EXPECT_EQ(store.entries.size(), settingDefaultCount);
   EXPECT_FALSE(saveConfigStore(store));
 }
 
 TEST(ConfigStore, AFileAbove1MiBIsLeftAsItIs) {
   std::string atLimit = "trapKB 1 ";
   atLimit.resize(maxSettingsFileBytes, ' ');
-  LoadedStore fits(atLimit.c_str());
+  StoreInFolder fits(atLimit);
   EXPECT_EQ(getInt(fits.store, L"trapKB"), 1);
 
   std::string over = atLimit + "x";
-  LoadedStore huge(over.c_str());
+  StoreInFolder huge(over);
   EXPECT_EQ(getInt(huge.store, L"trapKB"), 0);  // the defaults
-  EXPECT_EQ(huge.store.entries.size(), 45u);
+  EXPECT_EQ(huge.store.entries.size(), settingDefaultCount);
   EXPECT_FALSE(saveConfigStore(huge.store));
   EXPECT_EQ(huge.dir.read("Keyvista.config"), over);
 }
 
 TEST(ConfigStore, SaveReplacesTheFileWholeOrNotAtAll) {
-  LoadedStore s("x 1");
+  StoreInFolder s("x 1");
   setInt(s.store, L"x", 2);
   ASSERT_TRUE(saveConfigStore(s.store));
   EXPECT_EQ(s.dir.read("Keyvista.config").find("x 2\r\n") != std::string::npos, true);
@@ -193,7 +171,7 @@ TEST(ConfigStore, SaveReplacesTheFileWholeOrNotAtAll) {
 }
 
 TEST(ConfigStore, ReadersSeeWholeValuesWhileTheMainThreadWrites) {
-  LoadedStore s;
+  StoreInFolder s;
   std::atomic<bool> done{false};
   std::thread reader([&] {
     while (!done) {
@@ -212,7 +190,7 @@ TEST(ConfigStore, ReadersSeeWholeValuesWhileTheMainThreadWrites) {
 }
 
 TEST(Colors, PackedAndCaptioned) {
-  LoadedStore s("looseR 300 looseG abc looseB 7");
+  StoreInFolder s("looseR 300 looseG abc looseB 7");
   const ColorSettingKeys missing{L"nothingR", L"nothingG", L"nothingB"};
   EXPECT_EQ(getColor(s.store, backgroundColorKeys), 100u << 16);
   EXPECT_EQ(colorCaption(s.store, backgroundColorKeys, L"Background color: "), L"Background color: (0,0,100)");

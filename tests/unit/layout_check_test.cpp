@@ -197,16 +197,3 @@ TEST(LayoutCheck, WarningsDoNotFailTheCheck) {
   clean = check(withRecord("key 222 10 10 50 50 %\"a% %\"A% 1 0"), L"a.kb", measured);
   EXPECT_TRUE(clean.findings.empty()) << describe(clean);
 }
-
-TEST(LayoutCheck, PositionsCountLinesAndTokens) {
-  const std::string text = "a bb\r\n  ccc\tdd\n\nlast";
-  struct Case { size_t offset; int line, token; bool inside; };
-  const Case cases[] = {{0, 1, 1, false}, {2, 1, 2, false}, {3, 1, 2, true}, {8, 2, 1, false},
-                        {12, 2, 2, false}, {16, 4, 1, false}, {18, 4, 1, true}};
-  for (const Case& c : cases) {
-    TextPosition at = textPositionOf(text, c.offset);
-    EXPECT_EQ(at.line, c.line) << c.offset;
-    EXPECT_EQ(at.token, c.token) << c.offset;
-    EXPECT_EQ(at.insideToken, c.inside) << c.offset;
-  }
-}

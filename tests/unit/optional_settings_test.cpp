@@ -1,3 +1,5 @@
+// Optional settings by their rows: read as their default while absent or not accepted,
+// written only once set, clamped and checked on the way in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,8 @@
 #include "config/config_store.h"
 #include "config/optional_settings.h"
 #include "platform/text_encoding.h"
-#include "temp_dir.h"
+#include "config/settings_defaults.h"
+#include "stored_settings.h"
 
 namespace {
 
@@ -26,29 +29,16 @@ constexpr OptionalSetting pad = optionalInteger(L"testPad", -1, -1, 3);
 constexpr OptionalSetting keys = optionalText(L"testKeys", L"162+163", isKeyList);
 constexpr OptionalSetting note = optionalText(L"testNote", L"none");
 
-struct Store {
-  TempDir dir;
-  ConfigStore store;
-  explicit Store(const std::string& fileText = "") {
-    if (!fileText.empty()) dir.write("Keyvista.config", fileText);
-    loadConfigStore(store, dir.wide() + L"Keyvista.config");
-  }
-  std::string saved() {
-    EXPECT_TRUE(saveConfigStore(store));
-    return dir.read("Keyvista.config");
-  }
-};
-
 size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
 TEST(OptionalSettings, AbsentReadsAsTheDefaultAndIsNotWritten) {
-  Store untouched;
+  StoreInFolder untouched;
   const std::string defaultsOnly = untouched.saved();
-  ASSERT_EQ(lineCount(defaultsOnly), 45u);
+  ASSERT_EQ(lineCount(defaultsOnly), settingDefaultCount);
 
-  Store s;
+  StoreInFolder s;
   EXPECT_EQ(readOptionalInt(s.store, onTop), 0);
   EXPECT_FALSE(readOptionalBool(s.store, onTop));
   EXPECT_TRUE(readOptionalBool(s.store, shown));
@@ -56,7 +46,7 @@ TEST(OptionalSettings, AbsentReadsAsTheDefaultAndIsNotWritten) {
   EXPECT_EQ(readOptionalInt(s.store, pad), -1);
   EXPECT_EQ(readOptionalText(s.store, keys), L"162+163");
   EXPECT_EQ(readOptionalText(s.store, note), L"none");
-  // Reading inserts nothing: the file stays the 45 lines of the defaults, byte for byte.
+  // Reading inserts nothing: the file stays the lines of the defaults, byte for byte.
   EXPECT_EQ(s.saved(), defaultsOnly);
 }
 
@@ -79,7 +69,7 @@ TEST(OptionalSettings, AValueTheRowDoesNotAcceptReadsAsTheDefault) {
       {&shown, "true", 1},            {&shown, "99999999999", 1},
   };
   for (const Case& c : cases) {
-    Store s(narrowLatin1(c.row->key) + " " + c.stored + "\r\n");
+    StoreInFolder s(narrowLatin1(c.row->key) + " " + c.stored + "\r\n");
     EXPECT_EQ(readOptionalInt(s.store, *c.row), c.asInt) << c.stored;
   }
 
@@ -92,16 +82,16 @@ TEST(OptionalSettings, AValueTheRowDoesNotAcceptReadsAsTheDefault) {
       {"%u%", L"162+163"},       {"1%20%2", L"162+163"},
   };
   for (const TextCase& t : texts) {
-    Store s(std::string("testKeys ") + t.stored + "\r\n");
+    StoreInFolder s(std::string("testKeys ") + t.stored + "\r\n");
     EXPECT_EQ(readOptionalText(s.store, keys), t.read) << t.stored;
   }
   // A row that takes every text takes the empty one too, which differs from being absent.
-  Store empty("testNote %u%\r\n");
+  StoreInFolder empty("testNote %u%\r\n");
   EXPECT_EQ(readOptionalText(empty.store, note), L"");
 }
 
 TEST(OptionalSettings, WrittenOnlyOnceSetAndThenReadBackAsWritten) {
-  Store s;
+  StoreInFolder s;
   writeOptionalInt(s.store, percent, 55);
   writeOptionalInt(s.store, pad, 40);  // clamped before it is written
   writeOptionalBool(s.store, onTop, true);
@@ -115,7 +105,7 @@ TEST(OptionalSettings, WrittenOnlyOnceSetAndThenReadBackAsWritten) {
   EXPECT_EQ(saved.find("testKeys"), std::string::npos);
   EXPECT_EQ(saved.find("testShown"), std::string::npos);
 
-  Store again(saved);
+  StoreInFolder again(saved);
   EXPECT_EQ(readOptionalInt(again.store, percent), 55);
   EXPECT_EQ(readOptionalInt(again.store, pad), 3);
   EXPECT_TRUE(readOptionalBool(again.store, onTop));
@@ -129,7 +119,7 @@ TEST(OptionalSettings, WrittenOnlyOnceSetAndThenReadBackAsWritten) {
 TEST(OptionalSettings, KeysAddedWhileAnotherThreadReads) {
   // The render thread reads while the main thread sets an optional setting for the first
   // time: the insertion must not disturb a reader walking the same map.
-  Store s;
+  StoreInFolder s;
   std::atomic<bool> done{false};
   std::atomic<int> reads{0};
   std::thread reader([&] {
@@ -147,5 +137,5 @@ TEST(OptionalSettings, KeysAddedWhileAnotherThreadReads) {
   }
   done = true;
   reader.join();
-  EXPECT_EQ(s.store.entries.size(), 45u + 3001u);
+  EXPECT_EQ(s.store.entries.size(), settingDefaultCount + 3001u);
 }

@@ -1,4 +1,8 @@
+// Text conversion between wide strings, UTF-8, UTF-16 and the file text, and the file
+// text's tokens and positions.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/text_encoding.h"
 
@@ -82,4 +86,45 @@ TEST(TextEncoding, EscapedFileTextHoldsEveryCharacterAsTheWindowsBuildWritesIt) 
   EXPECT_EQ(fromEscapedFileText("%uD83D%-%uDE00%"),
             std::wstring(1, static_cast<wchar_t>(0xD83D)) + L"-" + std::wstring(1, static_cast<wchar_t>(0xDE00)));
   EXPECT_EQ(unitEscape(u'\xDE00'), "%uDE00%");
+}
+
+TEST(FileText, PositionsCountLinesAndTokens) {
+  // Lines end at "\r\n", "\n" or a lone "\r"; tokens are split by any file whitespace.
+  const std::string text = "a bb\r\n  ccc\tdd\n\nlast";
+  struct Case { size_t offset; int line, token; bool inside; };
+  const Case cases[] = {{0, 1, 1, false}, {2, 1, 2, false}, {3, 1, 2, true}, {8, 2, 1, false},
+                        {12, 2, 2, false}, {16, 4, 1, false}, {18, 4, 1, true}};
+  for (const Case& c : cases) {
+    TextPosition at = textPositionOf(text, c.offset);
+    EXPECT_EQ(at.line, c.line) << c.offset;
+    EXPECT_EQ(at.token, c.token) << c.offset;
+    EXPECT_EQ(at.insideToken, c.inside) << c.offset;
+  }
+}
+
+TEST(FileText, TokensAroundAnOffset) {
+  const std::string text = "  one\ttwo\r\n3 ";
+  std::string_view token;
+  size_t pos = 0;
+  std::vector<std::string> tokens;
+  while (nextFileToken(text, pos, token)) tokens.emplace_back(token);
+  EXPECT_EQ(tokens, (std::vector<std::string>{"one", "two", "3"}));
+  EXPECT_EQ(pos, text.size());
+
+  struct Case { size_t offset; const char* tokenAt; size_t start; };
+  const Case cases[] = {
+      {0, "", 0},      // whitespace: no token starts here, and none holds it
+      {2, "one", 2},   {3, "ne", 2},  {4, "e", 2},
+      {5, "", 2},      // the tab just after "one" ends that token
+      {6, "two", 6},   {8, "o", 6},
+      {11, "3", 11},   {13, "", 13},  // the end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileTokenAt(text, c.offset), c.tokenAt) << c.offset;
+    EXPECT_EQ(fileTokenStart(text, c.offset), c.start) << c.offset;
+  }
+  EXPECT_EQ(lastFileTokenStart(text), 11u);
+  EXPECT_EQ(lastFileTokenStart("last"), 0u);
+  EXPECT_EQ(lastFileTokenStart(" \r\n\t"), std::string_view::npos);
+  EXPECT_EQ(lastFileTokenStart(""), std::string_view::npos);
 }
