@@ -1,3 +1,4 @@
+// The DLL search kept to the system folder, with the Windows 8 call looked up where it exists.
 #include "app/dll_search.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Asking the process token whether it is elevated, and starting this exe with the "runas" verb.
 #include "app/elevation.h"
 
 #include <windows.h>

@@ -127,9 +127,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   app.window.store = nullptr;
   app.store.reset();
-  // A declined elevation prompt still brings the program back, without the rights.
-  bool restarted = app.restartRequested && app.restartElevated && startElevated(modulePath());
-  if (app.restartRequested && !restarted && !startAgain()) {
+  RestartStarts starts;
+  starts.elevated = [](void*) { return startElevated(modulePath()); };
+  starts.plain = [](void*) { return startAgain(); };
+  if (app.restartRequested && !startNextRun(app.restartElevated, starts)) {
     showFailure(Failure::Restart, modulePath());
     exitCode = 1;
   }

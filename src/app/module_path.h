@@ -1,3 +1,4 @@
+// Where the running executable is: its path and its folder (module_path_win32.cpp).
 #pragma once
 #include <string>
 

@@ -1,3 +1,4 @@
+// The running executable's path from Windows, however long it is.
 #include "app/module_path.h"
 
 #include <windows.h>
@@ -6,7 +7,7 @@
 
 std::wstring modulePath() {
   // Long paths do not fit MAX_PATH; grow until the name is not cut short.
-  std::wstring buffer(260, L'\0');
+  std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     DWORD length = GetModuleFileNameW(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()));
     if (length < buffer.size()) {

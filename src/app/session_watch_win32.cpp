@@ -1,3 +1,4 @@
+// Session notifications through wtsapi32, looked up in the system folder when first needed.
 #include "app/session_watch.h"
 
 #include "platform/system_library_win32.h"

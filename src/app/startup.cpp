@@ -1,22 +1,25 @@
+// The start-up boxes' texts, the failure boxes' texts and the order of a restart's starts.
 #include "app/startup.h"
 
-StartupMessage startupMessageFor(int status) {
+StartupMessage startupMessageFor(LayoutStatus status) {
   switch (status) {
     case FallbackLoaded:
       return {L"The keyboard layout file was not found, another layout file is now opened in stead, please go to "
               L"settings to select the correct layout.",
-              L"Warning", 0x30, false};
+              L"Warning", warningIconFlags, false};
     case NoLayoutFound:
-      return {L"No keyboard file could be found, I will close now.", L"Warning", 0x30, true};
+      return {L"No keyboard file could be found, I will close now.", L"Warning", warningIconFlags, true};
     case LayoutParseError:
-      return {L"There was an error parsing the keyboard file, I will close now.", L"Keyboard error", 0x10, true};
+      return {L"There was an error parsing the keyboard file, I will close now.", L"Keyboard error",
+              errorIconFlags, true};
     case LayoutWrongVersion:
       return {L"The keyboard layout file has an incorrect version, while this might still work, there is no "
               L"guarantee.\r\nPlease download the latest keyboard files to ensure correct behaviour.",
-              L"Warning", 0x30, false};
-    default:
-      return {};
+              L"Warning", warningIconFlags, false};
+    case LayoutLoaded:
+      break;
   }
+  return {};
 }
 
 std::wstring directoryOfPath(const std::wstring& path) {
@@ -25,6 +28,11 @@ std::wstring directoryOfPath(const std::wstring& path) {
 }
 
 std::wstring restartCommandLine(const std::wstring& executablePath) { return L"\"" + executablePath + L"\""; }
+
+bool startNextRun(bool withRights, const RestartStarts& starts) {
+  if (withRights && starts.elevated(starts.context)) return true;
+  return starts.plain(starts.context);
+}
 
 const wchar_t* const failureCaption = L"Keyvista";
 

@@ -1,24 +1,86 @@
+// Start-up and restart decisions of app/ and the window's size rules, from plain values.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "layout/keyboard_layout.h"
 #include "ui/window_rules.h"
 
-TEST(StartupMessages, EachStatusHasItsBox) {
-  EXPECT_EQ(startupMessageFor(LayoutLoaded).text, nullptr);
-  EXPECT_EQ(startupMessageFor(7).text, nullptr);
-  EXPECT_EQ(startupMessageFor(-1).text, nullptr);
-  StartupMessage fallback = startupMessageFor(FallbackLoaded);
-  EXPECT_STREQ(fallback.caption, L"Warning");
-  EXPECT_EQ(fallback.iconFlags, 0x30u);
-  EXPECT_FALSE(fallback.endsProgram);
-  EXPECT_TRUE(startupMessageFor(NoLayoutFound).endsProgram);
-  StartupMessage parse = startupMessageFor(LayoutParseError);
-  EXPECT_STREQ(parse.caption, L"Keyboard error");
-  EXPECT_EQ(parse.iconFlags, 0x10u);
-  EXPECT_TRUE(parse.endsProgram);
+// The boxes' words and captions are checked on the real exe (tests/e2e/test_startup.py);
+// here, which status shows a box, of which kind, and whether the program goes on.
+TEST(StartupMessages, WhatEachStatusShowsAndWhetherTheProgramGoesOn) {
+  struct Case { LayoutStatus status; bool box; uint32_t icon; bool ends; };
+  const Case cases[] = {
+      {LayoutLoaded, false, 0, false},
+      {FallbackLoaded, true, warningIconFlags, false},
+      {NoLayoutFound, true, warningIconFlags, true},
+      {LayoutParseError, true, errorIconFlags, true},
+      {LayoutWrongVersion, true, warningIconFlags, false},
+  };
+  for (const Case& c : cases) {
+    const StartupMessage message = startupMessageFor(c.status);
+    EXPECT_EQ(message.text != nullptr, c.box) << c.status;
+    EXPECT_EQ(message.caption != nullptr, c.box) << c.status;
+    EXPECT_EQ(message.iconFlags, c.icon) << c.status;
+    EXPECT_EQ(message.endsProgram, c.ends) << c.status;
+  }
+  // The box shows its two lines as two: the break is a CR LF pair.
   EXPECT_NE(std::wstring(startupMessageFor(LayoutWrongVersion).text).find(L"guarantee.\r\nPlease download"),
             std::wstring::npos);
+}
+
+namespace {
+
+// The starts a restart tries, in order, and what each of them gives.
+struct StartsTried {
+  bool elevatedStarts = false, plainStarts = false;
+  std::vector<std::string> tried;
+};
+
+RestartStarts startsOf(StartsTried& record) {
+  RestartStarts starts;
+  starts.context = &record;
+  starts.elevated = [](void* context) {
+    auto& r = *static_cast<StartsTried*>(context);
+    r.tried.push_back("elevated");
+    return r.elevatedStarts;
+  };
+  starts.plain = [](void* context) {
+    auto& r = *static_cast<StartsTried*>(context);
+    r.tried.push_back("plain");
+    return r.plainStarts;
+  };
+  return starts;
+}
+
+}  // namespace
+
+TEST(Restart, AsAdministratorTriesTheRightsFirstAndADeclinedPromptStillRestarts) {
+  using Tried = std::vector<std::string>;
+  struct Case { bool withRights, elevatedStarts, plainStarts; Tried tried; bool started; };
+  const Case cases[] = {
+      {true, true, true, {"elevated"}, true},            // the prompt accepted
+      {true, false, true, {"elevated", "plain"}, true},  // declined: back without the rights
+      {true, false, false, {"elevated", "plain"}, false},
+      {false, true, true, {"plain"}, true},              // a plain Restart never asks for the rights
+      {false, true, false, {"plain"}, false},            // the user is told
+  };
+  for (const Case& c : cases) {
+    StartsTried record;
+    record.elevatedStarts = c.elevatedStarts;
+    record.plainStarts = c.plainStarts;
+    EXPECT_EQ(startNextRun(c.withRights, startsOf(record)), c.started);
+    EXPECT_EQ(record.tried, c.tried) << c.withRights << c.elevatedStarts << c.plainStarts;
+  }
+}
+
+TEST(Restart, AsAdministratorIsOfferedOnlyWithoutTheRights) {
+  EXPECT_TRUE(offersRestartAsAdministrator(false));
+  // An elevated run (every run under Wine) sees every key already: no item, and the command
+  // does nothing (tests/e2e/test_release.py sends it to the real exe).
+  EXPECT_FALSE(offersRestartAsAdministrator(true));
 }
 
 TEST(StartupPaths, DirectoryAndRestartLine) {

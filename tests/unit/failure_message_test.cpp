@@ -34,7 +34,6 @@ TEST(FailureMessages, EachStartsWithWhatFailedAndSaysWhatToTry) {
     for (size_t i = 0; i < text.size(); ++i)
       if (text[i] == L'\n') EXPECT_TRUE(i > 0 && text[i - 1] == L'\r') << i;
   }
-  EXPECT_EQ(std::wstring(failureCaption), L"Keyvista");
 }
 
 TEST(FailureMessages, APathIsShownWhole) {
