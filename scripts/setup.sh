@@ -3,7 +3,8 @@
 # the MinGW-w64 i686 cross compiler, 32-bit Wine, a virtual X display with
 # xdotool and ImageMagick for the end-to-end tests, and the native tools (clang for
 # the fuzz targets; Cairo and fonts metric-compatible with Arial for kblint's pictures;
-# setxkbmap for national keymaps).
+# setxkbmap for national keymaps; Emscripten, Chromium with its driver and Selenium for
+# the layout editor page and its browser tests).
 # Safe to run again: when everything is installed it only checks and exits.
 set -eu
 
@@ -12,7 +13,8 @@ PACKAGES="g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool x11-utils imag
 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 xauth
 cmake ninja-build g++ googletest libbenchmark-dev python3
 clang-14 libclang-rt-14-dev
-libcairo2-dev fonts-liberation2 fonts-dejavu-core x11-xkb-utils"
+libcairo2-dev fonts-liberation2 fonts-dejavu-core x11-xkb-utils
+emscripten chromium chromium-driver python3-selenium"
 
 missing=""
 for p in $PACKAGES; do
@@ -40,7 +42,17 @@ fi
 if [ "$need_i386" = yes ]; then
   dpkg --add-architecture i386
 fi
+# Other users of the machine may hold apt's locks for a while: wait and try again.
+retry() {
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    "$@" && return 0
+    echo "setup: '$*' failed (attempt $attempt), apt may be busy; retrying in 30 s" >&2
+    sleep 30
+  done
+  "$@"
+}
 # A new architecture has no package lists until the next update.
-apt-get update
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+retry apt-get -o DPkg::Lock::Timeout=300 update
+export DEBIAN_FRONTEND=noninteractive
+retry apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends $missing
 echo "setup: installed:$missing"
