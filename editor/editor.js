@@ -1,0 +1,711 @@
+// The layout editor page: a view of the engine's document (the program's own records,
+// parser, checker and frame, compiled to WebAssembly) with the means to change it.
+(function () {
+  "use strict";
+
+  var engine = null;
+  var doc = null;          // the engine's document as the page last read it
+  var check = { passed: true, findings: [] };
+  var openedFindings = null;  // findings of a file that could not be opened, shown until the next change
+  var selected = -1;
+  var waitingForKey = false;
+  var fonts = null;
+  var measureContext = document.createElement("canvas").getContext("2d");
+  var picture = document.getElementById("picture");
+  var context = picture.getContext("2d");
+  var firstPictureShown = false;
+
+  function $(id) { return document.getElementById(id); }
+
+  function notice(text, bad) {
+    var n = $("notice");
+    n.textContent = text;
+    n.className = bad ? "bad" : "";
+  }
+
+  // ---- calling the engine ----------------------------------------------------------------
+
+  function call(name, types, args) {
+    return engine.ccall(name, types.ret, types.args, args);
+  }
+
+  function withBytes(bytes, use) {
+    var pointer = engine._malloc(Math.max(1, bytes.length));
+    engine.HEAPU8.set(bytes, pointer);
+    try { return use(pointer, bytes.length); } finally { engine._free(pointer); }
+  }
+
+  function withText(text, use) {
+    var size = engine.lengthBytesUTF8(text) + 1;
+    var pointer = engine._malloc(size);
+    engine.stringToUTF8(text, pointer, size);
+    try { return use(pointer); } finally { engine._free(pointer); }
+  }
+
+  function json(pointer) { return JSON.parse(engine.UTF8ToString(pointer)); }
+
+  function fileBytes() {
+    var pointer = engine._kv_text();
+    var size = engine._kv_text_size();
+    return engine.HEAPU8.slice(pointer, pointer + size);
+  }
+
+  function latin1Bytes(text) {
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
+    return bytes;
+  }
+
+  // ---- fonts, as the window makes them ------------------------------------------------------
+
+  // A positive size is the height of the character cell, a negative one the em height; a
+  // width other than 0 is the average character width.
+  function makeFont(setting) {
+    var family = '"' + setting.name.replace(/"/g, "") + '", Arial, sans-serif';
+    // Browsers give the font's extents in whole pixels: taken at 1000 px they are exact enough.
+    measureContext.font = "1000px " + family;
+    var m = measureContext.measureText("Hg");
+    var cellPerEm = ((m.fontBoundingBoxAscent || 905) + (m.fontBoundingBoxDescent || 212)) / 1000;
+    var em = setting.height > 0 ? setting.height / cellPerEm : setting.height < 0 ? -setting.height : 16;
+    var css = em.toFixed(3) + "px " + family;
+    measureContext.font = css;
+    var xScale = 1;
+    if (setting.width !== 0) {
+      var average = measureContext.measureText("abcdefghijklmnopqrstuvwxyz").width / 26;
+      if (average > 0) xScale = Math.abs(setting.width) / average;
+    }
+    return { css: css, xScale: xScale, ascent: em * (m.fontBoundingBoxAscent || 905) / 1000,
+             descent: em * (m.fontBoundingBoxDescent || 212) / 1000 };
+  }
+
+  function useFonts(settingFonts) {
+    fonts = { large: makeFont(settingFonts.large), small: makeFont(settingFonts.small) };
+  }
+
+  function labelWidth(text, small) {
+    var font = small ? fonts.small : fonts.large;
+    measureContext.font = font.css;
+    return measureContext.measureText(text).width * font.xScale;
+  }
+
+  // ---- the picture ----------------------------------------------------------------------
+
+  function colour(argb) {
+    return "rgb(" + ((argb >>> 16) & 255) + "," + ((argb >>> 8) & 255) + "," + (argb & 255) + ")";
+  }
+
+  // One colour per triangle: the mean of its corners (the speed wedge is the only blend).
+  function triangle(v, a, b, c) {
+    var r = 0, g = 0, bl = 0;
+    [a, b, c].forEach(function (i) {
+      var col = v[3 * i + 2];
+      r += (col >>> 16) & 255; g += (col >>> 8) & 255; bl += col & 255;
+    });
+    context.fillStyle = "rgb(" + Math.round(r / 3) + "," + Math.round(g / 3) + "," + Math.round(bl / 3) + ")";
+    context.beginPath();
+    context.moveTo(v[3 * a], v[3 * a + 1]);
+    context.lineTo(v[3 * b], v[3 * b + 1]);
+    context.lineTo(v[3 * c], v[3 * c + 1]);
+    context.closePath();
+    context.fill();
+  }
+
+  // Two triangles of one colour that make an upright rectangle (a key's face) are filled as
+  // one, on the pixels whose centres lie inside it, as Direct3D fills them: no seam, no blur.
+  function rectangle(v, first) {
+    var p = function (k) { return v[3 * (first + k)]; }, q = function (k) { return v[3 * (first + k) + 1]; };
+    var c = v[3 * first + 2];
+    for (var k = 1; k < 6; k++) if (v[3 * (first + k) + 2] !== c) return false;
+    var l = p(0), t = q(0), r = p(1), b = q(2);
+    if (!(q(1) === t && p(2) === r && p(3) === r && q(3) === b && p(4) === l && q(4) === b && p(5) === l && q(5) === t))
+      return false;
+    var x0 = Math.ceil(Math.min(l, r) - 0.5), x1 = Math.ceil(Math.max(l, r) - 0.5);
+    var y0 = Math.ceil(Math.min(t, b) - 0.5), y1 = Math.ceil(Math.max(t, b) - 0.5);
+    context.fillStyle = colour(c);
+    context.fillRect(x0, y0, x1 - x0, y1 - y0);
+    return true;
+  }
+
+  function drawOps(ops) {
+    ops.forEach(function (op) {
+      if (op[0] === 0) {
+        context.fillStyle = colour(op[1]);
+        context.fillRect(0, 0, picture.width, picture.height);
+      } else if (op[0] === 1) {
+        var kind = op[1], count = op[2], v = op[3], n = v.length / 3, i;
+        if (kind === 0) for (i = 0; i < count && i + 2 < n; i++) triangle(v, i, i + 1, i + 2);
+        if (kind === 1) {
+          for (i = 0; i < count && 3 * i + 2 < n; i++) {
+            if (i + 1 < count && 3 * i + 5 < n && rectangle(v, 3 * i)) { i++; continue; }
+            triangle(v, 3 * i, 3 * i + 1, 3 * i + 2);
+          }
+        }
+        if (kind === 2) {
+          context.lineWidth = 1;
+          for (i = 0; i < count && i + 1 < n; i++) {
+            context.strokeStyle = colour(v[3 * i + 2]);
+            context.beginPath();
+            context.moveTo(v[3 * i] + 0.5, v[3 * i + 1] + 0.5);
+            context.lineTo(v[3 * i + 3] + 0.5, v[3 * i + 4] + 0.5);
+            context.stroke();
+          }
+        }
+      } else if (op[0] === 2) {
+        var text = op[1], l = op[2], t = op[3], r = op[4], b = op[5], font = op[6] ? fonts.small : fonts.large;
+        var width = labelWidth(text, op[6]);
+        var x = Math.floor(l + ((r - l) - width) / 2);
+        var top = Math.floor(t + ((b - t) - (font.ascent + font.descent)) / 2);
+        context.save();
+        context.beginPath();
+        context.rect(l, t, r - l, b - t);
+        context.clip();
+        context.font = font.css;
+        context.fillStyle = colour(op[7]);
+        context.textBaseline = "alphabetic";
+        context.textAlign = "left";
+        context.translate(x, top + font.ascent);
+        context.scale(font.xScale, 1);
+        context.fillText(text, 0, 0);
+        context.restore();
+      }
+    });
+  }
+
+  function keyBox(k) {
+    // The speed indicator covers its top-left square.
+    var h = k.code === 1028 ? k.w : k.h;
+    return { l: Math.min(k.x, k.x + k.w), t: Math.min(k.y, k.y + h), r: Math.max(k.x, k.x + k.w), b: Math.max(k.y, k.y + h) };
+  }
+
+  function hatch(box, style) {
+    context.save();
+    context.beginPath();
+    context.rect(box.l, box.t, box.r - box.l, box.b - box.t);
+    context.clip();
+    context.strokeStyle = style;
+    context.lineWidth = 2;
+    context.beginPath();
+    for (var d = -(box.b - box.t); d < box.r - box.l; d += 8) {
+      context.moveTo(box.l + d, box.b);
+      context.lineTo(box.l + d + (box.b - box.t), box.t);
+    }
+    context.stroke();
+    context.restore();
+  }
+
+  function frameBox(box, style, dash) {
+    context.save();
+    context.strokeStyle = style;
+    context.lineWidth = 2;
+    context.setLineDash(dash || []);
+    context.strokeRect(box.l - 1, box.t - 1, box.r - box.l + 2, box.b - box.t + 2);
+    context.restore();
+  }
+
+  // The warnings the picture can show: overlaps hatched red, keys under the window frame
+  // or off the canvas outlined orange, labels wider than their key underlined violet.
+  function drawFindings() {
+    var frameBand = false;
+    check.findings.forEach(function (f) {
+      if (f.key < 0 || !doc.keys[f.key]) return;
+      var box = keyBox(doc.keys[f.key]);
+      if (f.kind === "overlap" && f.other >= 0 && doc.keys[f.other]) {
+        var o = keyBox(doc.keys[f.other]);
+        hatch({ l: Math.max(box.l, o.l), t: Math.max(box.t, o.t), r: Math.min(box.r, o.r), b: Math.min(box.b, o.b) },
+              "rgba(220,0,0,0.8)");
+      } else if (f.kind === "edge") {
+        frameBox(box, "rgba(255,140,0,0.95)");
+        frameBand = true;
+      } else if (f.kind === "fit") {
+        frameBox(box, "rgba(150,0,200,0.9)", [4, 3]);
+      }
+    });
+    if (frameBand) {
+      context.fillStyle = "rgba(255,140,0,0.18)";
+      context.fillRect(doc.width - 10, 0, 10, doc.height);
+      context.fillRect(0, doc.height - 40, doc.width - 10, 40);
+    }
+  }
+
+  var handleSize = 7;
+
+  function handlesOf(k) {
+    var b = keyBox(k);
+    return [{ x: b.l, y: b.t, sx: -1, sy: -1 }, { x: b.r, y: b.t, sx: 1, sy: -1 },
+            { x: b.l, y: b.b, sx: -1, sy: 1 }, { x: b.r, y: b.b, sx: 1, sy: 1 }];
+  }
+
+  function drawSelection() {
+    if (selected < 0 || !doc.keys[selected]) return;
+    var k = doc.keys[selected];
+    frameBox(keyBox(k), "#06c", [5, 3]);
+    context.fillStyle = "#06c";
+    handlesOf(k).forEach(function (h) {
+      context.fillRect(h.x - handleSize / 2, h.y - handleSize / 2, handleSize, handleSize);
+    });
+  }
+
+  function paint() {
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, doc.width), h = Math.max(1, doc.height);
+    if (picture.width !== Math.round(w * ratio) || picture.height !== Math.round(h * ratio)) {
+      picture.width = Math.round(w * ratio);
+      picture.height = Math.round(h * ratio);
+      picture.style.width = w + "px";
+      picture.style.height = h + "px";
+    }
+    context.setTransform(ratio, 0, 0, ratio, 0, 0);
+    var heldCode = $("show-held").checked && selected >= 0 && doc.keys[selected] ? doc.keys[selected].code : -1;
+    var ops = json(call("kv_frame", { ret: "number", args: ["number", "number", "number"] },
+                        [$("shift").checked ? 1 : 0, $("caps").checked ? 1 : 0, heldCode]));
+    drawOps(ops);
+    drawFindings();
+    drawSelection();
+    if (!firstPictureShown) {
+      firstPictureShown = true;
+      document.body.setAttribute("data-first-picture-ms", performance.now().toFixed(1));
+    }
+  }
+
+  // ---- the panels -----------------------------------------------------------------------
+
+  function describeField(f) {
+    if (f.line <= 5 || f.token < 1) return "";
+    return ["", "tag", "code", "left", "top", "width", "height", "label", "shifted label", "Caps Lock flag",
+            "small-font flag"][f.token] || "";
+  }
+
+  function listFindings(list, findings, withOk) {
+    list.textContent = "";
+    findings.forEach(function (f) {
+      var li = document.createElement("li");
+      li.className = f.error ? "error" : "warning";
+      var field = describeField(f);
+      li.textContent = f.text + (field ? " [" + field + "]" : "");
+      li.addEventListener("click", function () {
+        if (typeof f.key === "number" && f.key >= 0) select(f.key);
+      });
+      list.appendChild(li);
+    });
+    if (withOk && findings.length === 0) {
+      var ok = document.createElement("li");
+      ok.className = "ok";
+      ok.textContent = doc.fileName + ": ok";
+      list.appendChild(ok);
+    }
+  }
+
+  function codeName(code) {
+    var name = codeNames[code];
+    return name ? name : "nothing reports this code";
+  }
+
+  function showKey() {
+    var k = selected >= 0 ? doc.keys[selected] : null;
+    $("key-panel").disabled = !k;
+    $("key-number").textContent = k ? (selected + 1) + " of " + doc.keys.length + " (line " + (selected + 6) + ")" : "";
+    if (!k) return;
+    var active = document.activeElement;
+    function set(id, value) { if ($(id) !== active) $(id).value = value; }
+    set("key-code", k.code);
+    $("key-code-name").textContent = codeName(k.code);
+    set("key-x", k.x); set("key-y", k.y); set("key-w", k.w); set("key-h", k.h);
+    set("key-label", k.label); set("key-shifted", k.shifted);
+    $("key-label-token").textContent = k.labelToken;
+    $("key-shifted-token").textContent = k.shiftedToken;
+    $("key-caps").checked = k.caps;
+    $("key-small").checked = k.small;
+    $("code-list").value = String(k.code);
+    if ($("code-list").value !== String(k.code)) $("code-list").value = "";
+  }
+
+  function showLayout() {
+    var active = document.activeElement;
+    if ($("canvas-width") !== active) $("canvas-width").value = doc.width;
+    if ($("canvas-height") !== active) $("canvas-height").value = doc.height;
+    if ($("category") !== active) $("category").value = doc.category;
+    if ($("file-name") !== active) $("file-name").value = doc.fileName;
+    $("key-count").textContent = doc.keys.length + " keys";
+  }
+
+  // After every change: read the document back, check it, draw it.
+  function refresh() {
+    doc = json(engine._kv_document());
+    if (selected >= doc.keys.length) selected = doc.keys.length - 1;
+    check = json(engine._kv_check());
+    listFindings($("findings"), openedFindings || check.findings, !openedFindings);
+    showLayout();
+    showKey();
+    paint();
+  }
+
+  function changed() {
+    openedFindings = null;
+    refresh();
+  }
+
+  function select(index) {
+    selected = index;
+    refresh();
+  }
+
+  // ---- opening --------------------------------------------------------------------------
+
+  function openLayoutBytes(bytes, name) {
+    var report = withBytes(bytes, function (pointer, length) {
+      return withText(name, function (namePointer) {
+        return json(call("kv_open", { ret: "number", args: ["number", "number", "number"] },
+                         [pointer, length, namePointer]));
+      });
+    });
+    if (!report.passed) {
+      openedFindings = report.findings;
+      notice(name + " cannot be opened: Keyvista does not read it (see Check).", true);
+      refresh();
+      return;
+    }
+    openedFindings = null;
+    selected = -1;
+    if (report.canonical) {
+      notice("Opened " + name + ".");
+    } else {
+      var count = json(engine._kv_document()).keys.length;
+      notice("Opened " + name + ". It is not written in the canonical form (from line " + report.firstDifferentLine +
+             " on): Save writes it in canonical form, with the same " + count + " keys Keyvista reads.");
+    }
+    refresh();
+  }
+
+  function readFile(file, use) {
+    var reader = new FileReader();
+    reader.onload = function () { use(new Uint8Array(reader.result)); };
+    reader.onerror = function () { notice("Cannot read " + file.name + ".", true); };
+    reader.readAsArrayBuffer(file);
+  }
+
+  function openFile(file) {
+    if (!file) return;
+    readFile(file, function (bytes) { openLayoutBytes(bytes, file.name); });
+  }
+
+  function applySettings(bytes) {
+    var result = bytes
+      ? withBytes(bytes, function (p, n) {
+          return json(call("kv_settings", { ret: "number", args: ["number", "number"] }, [p, n]));
+        })
+      : json(call("kv_settings", { ret: "number", args: ["number", "number"] }, [0, 0]));
+    useFonts(result);
+    refresh();
+  }
+
+  // ---- editing --------------------------------------------------------------------------
+
+  function keyAt(x, y) {
+    for (var i = doc.keys.length - 1; i >= 0; i--) {
+      var b = keyBox(doc.keys[i]);
+      if (x >= b.l && x < b.r && y >= b.t && y < b.b) return i;
+    }
+    return -1;
+  }
+
+  function handleAt(x, y) {
+    if (selected < 0) return null;
+    var found = null;
+    handlesOf(doc.keys[selected]).forEach(function (h) {
+      if (Math.abs(h.x - x) <= handleSize && Math.abs(h.y - y) <= handleSize) found = h;
+    });
+    return found;
+  }
+
+  var drag = null;
+
+  function pointerPosition(event) {
+    var r = picture.getBoundingClientRect();
+    return { x: event.clientX - r.left, y: event.clientY - r.top };
+  }
+
+  picture.addEventListener("mousedown", function (event) {
+    var p = pointerPosition(event);
+    picture.focus();
+    var handle = handleAt(p.x, p.y);
+    if (handle) {
+      var k = doc.keys[selected];
+      drag = { handle: handle, startX: p.x, startY: p.y, key: { x: k.x, y: k.y, w: k.w, h: k.h } };
+    } else {
+      selected = keyAt(p.x, p.y);
+      drag = selected >= 0 ? { startX: p.x, startY: p.y, movedX: 0, movedY: 0 } : null;
+      refresh();
+    }
+    event.preventDefault();
+  });
+
+  window.addEventListener("mousemove", function (event) {
+    if (!drag || selected < 0) return;
+    var p = pointerPosition(event);
+    var dx = Math.round(p.x - drag.startX), dy = Math.round(p.y - drag.startY);
+    if (drag.handle) {
+      var k = drag.key, h = drag.handle;
+      var x = k.x, y = k.y, w = k.w, ht = k.h;
+      if (h.sx < 0) { x = k.x + dx; w = k.w - dx; } else { w = k.w + dx; }
+      if (h.sy < 0) { y = k.y + dy; ht = k.h - dy; } else { ht = k.h + dy; }
+      if (w < 1 || ht < 1) return;
+      call("kv_set_rect", { ret: null, args: ["number", "number", "number", "number", "number"] }, [selected, x, y, w, ht]);
+    } else {
+      if (dx === drag.movedX && dy === drag.movedY) return;
+      engine._kv_move(selected, dx - drag.movedX, dy - drag.movedY);
+      drag.movedX = dx;
+      drag.movedY = dy;
+    }
+    changed();
+  });
+
+  window.addEventListener("mouseup", function () { drag = null; });
+
+  picture.addEventListener("keydown", function (event) {
+    if (waitingForKey || selected < 0) return;
+    var step = event.shiftKey ? 10 : 1;
+    var moves = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] };
+    if (moves[event.key]) {
+      engine._kv_move(selected, moves[event.key][0], moves[event.key][1]);
+      changed();
+      event.preventDefault();
+    } else if (event.key === "Delete") {
+      engine._kv_delete(selected);
+      selected = -1;
+      changed();
+      event.preventDefault();
+    }
+  });
+
+  // "Press a key…": the next key pressed gives the selected key its code.
+  function stopWaiting() {
+    waitingForKey = false;
+    $("press-key").classList.remove("waiting");
+    $("press-key").textContent = "Press a key…";
+  }
+
+  $("press-key").addEventListener("click", function () {
+    if (waitingForKey) { stopWaiting(); return; }
+    waitingForKey = true;
+    $("press-key").classList.add("waiting");
+    $("press-key").textContent = "Waiting for a key (click to stop)";
+    $("press-key").blur();
+  });
+
+  window.addEventListener("keydown", function (event) {
+    if (!waitingForKey) return;
+    event.preventDefault();
+    event.stopPropagation();
+    var code = KEYVISTA_KEYMAPS.codeFor($("keymap").value, event.code);
+    stopWaiting();
+    if (!code) {
+      notice("The key \"" + event.code + "\" gives no code in this Windows layout; pick the code from the list.", true);
+      return;
+    }
+    engine._kv_set_code(selected, code);
+    notice("Key " + (selected + 1) + " now has code " + code + " (" + codeName(code) + ").");
+    changed();
+  }, true);
+
+  function numberField(id, apply) {
+    $(id).addEventListener("change", function () {
+      var v = Number($(id).value);
+      if ($(id).value === "" || !isFinite(v)) { refresh(); return; }
+      apply(v);
+      changed();
+    });
+  }
+
+  function setRect(part, v) {
+    var k = doc.keys[selected];
+    var r = { x: k.x, y: k.y, w: k.w, h: k.h };
+    r[part] = v;
+    call("kv_set_rect", { ret: null, args: ["number", "number", "number", "number", "number"] }, [selected, r.x, r.y, r.w, r.h]);
+  }
+
+  numberField("key-code", function (v) { engine._kv_set_code(selected, Math.max(0, Math.min(65535, Math.round(v)))); });
+  numberField("key-x", function (v) { setRect("x", v); });
+  numberField("key-y", function (v) { setRect("y", v); });
+  numberField("key-w", function (v) { setRect("w", v); });
+  numberField("key-h", function (v) { setRect("h", v); });
+  numberField("canvas-width", function (v) { engine._kv_set_canvas(Math.round(v), doc.height); });
+  numberField("canvas-height", function (v) { engine._kv_set_canvas(doc.width, Math.round(v)); });
+
+  function labelField(id, shifted) {
+    $(id).addEventListener("input", function () {
+      var text = $(id).value;
+      var result = withText(text, function (p) {
+        return json(call("kv_set_label", { ret: "number", args: ["number", "number", "number"] },
+                         [selected, shifted ? 1 : 0, p]));
+      });
+      if (!result.ok) {
+        notice("This label cannot be written: " + result.why + ".", true);
+        return;
+      }
+      notice("");
+      changed();
+    });
+  }
+  labelField("key-label", false);
+  labelField("key-shifted", true);
+
+  function flags() {
+    engine._kv_set_flags(selected, $("key-caps").checked ? 1 : 0, $("key-small").checked ? 1 : 0);
+    changed();
+  }
+  $("key-caps").addEventListener("change", flags);
+  $("key-small").addEventListener("change", flags);
+
+  $("code-list").addEventListener("change", function () {
+    if ($("code-list").value === "") return;
+    engine._kv_set_code(selected, Number($("code-list").value));
+    changed();
+  });
+
+  $("category").addEventListener("change", function () {
+    var ok = withText($("category").value, function (p) {
+      return call("kv_set_category", { ret: "number", args: ["number"] }, [p]);
+    });
+    if (!ok) notice("A category is one word of characters the file can hold (no spaces).", true);
+    changed();
+  });
+
+  $("file-name").addEventListener("change", function () {
+    withText($("file-name").value, function (p) { call("kv_set_file_name", { ret: null, args: ["number"] }, [p]); });
+    changed();
+  });
+
+  // A free place for a new key: the first spot of a 48 px grid that no key covers.
+  $("add-key").addEventListener("click", function () {
+    var size = 46, place = { x: 11, y: 11 };
+    search:
+    for (var y = 11; y + size <= Math.max(doc.height - 40, 57); y += 48) {
+      for (var x = 11; x + size <= Math.max(doc.width - 10, 57); x += 48) {
+        var free = doc.keys.every(function (k) {
+          var b = keyBox(k);
+          return x + size <= b.l || b.r <= x || y + size <= b.t || b.b <= y;
+        });
+        if (free) { place = { x: x, y: y }; break search; }
+      }
+    }
+    selected = call("kv_add_key", { ret: "number", args: ["number", "number", "number", "number"] },
+                    [place.x, place.y, size, size]);
+    changed();
+  });
+
+  $("duplicate-key").addEventListener("click", function () {
+    selected = engine._kv_duplicate(selected);
+    changed();
+  });
+
+  $("delete-key").addEventListener("click", function () {
+    engine._kv_delete(selected);
+    selected = -1;
+    changed();
+  });
+
+  ["shift", "caps", "show-held"].forEach(function (id) { $(id).addEventListener("change", paint); });
+
+  // ---- saving ---------------------------------------------------------------------------
+
+  function download() {
+    var bytes = fileBytes();
+    var name = doc.fileName || "layout.kb";
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    setTimeout(function () { URL.revokeObjectURL(link.href); link.remove(); }, 1000);
+    notice("Saved " + name + " (" + bytes.length + " bytes, " + doc.keys.length + " keys).");
+  }
+
+  $("save").addEventListener("click", function () {
+    if (check.findings.length === 0) { download(); return; }
+    listFindings($("save-findings"), check.findings, false);
+    $("save-warnings").hidden = false;
+  });
+  $("save-anyway").addEventListener("click", function () { $("save-warnings").hidden = true; download(); });
+  $("save-cancel").addEventListener("click", function () { $("save-warnings").hidden = true; });
+
+  // ---- starting -------------------------------------------------------------------------
+
+  $("open-file").addEventListener("change", function () {
+    openFile($("open-file").files[0]);
+    $("open-file").value = "";
+  });
+
+  picture.addEventListener("dragover", function (event) { event.preventDefault(); picture.classList.add("dropping"); });
+  picture.addEventListener("dragleave", function () { picture.classList.remove("dropping"); });
+  document.addEventListener("dragover", function (event) { event.preventDefault(); });
+  document.addEventListener("drop", function (event) {
+    event.preventDefault();
+    picture.classList.remove("dropping");
+    if (event.dataTransfer && event.dataTransfer.files.length) openFile(event.dataTransfer.files[0]);
+  });
+
+  $("open-settings").addEventListener("change", function () {
+    var file = $("open-settings").files[0];
+    if (file) readFile(file, function (bytes) { applySettings(bytes); notice("Colours and fonts of " + file.name + "."); });
+    $("open-settings").value = "";
+  });
+  $("default-settings").addEventListener("click", function () { applySettings(null); notice("Default colours."); });
+
+  $("start-shipped").addEventListener("click", function () {
+    var name = $("shipped").value;
+    openLayoutBytes(latin1Bytes(KEYVISTA_LAYOUTS[name]), name);
+  });
+
+  $("start-empty").addEventListener("click", function () {
+    var w = Math.round(Number($("new-width").value)), h = Math.round(Number($("new-height").value));
+    if (!(w > 0 && h > 0)) { notice("The canvas needs a width and a height above 0.", true); return; }
+    engine._kv_new(w, h);
+    selected = -1;
+    notice("An empty canvas of " + w + " × " + h + ".");
+    changed();
+  });
+
+  var codeNames = {};
+
+  function fillLists() {
+    Object.keys(KEYVISTA_LAYOUTS).forEach(function (name) {
+      var o = document.createElement("option");
+      o.value = o.textContent = name;
+      $("shipped").appendChild(o);
+    });
+    $("shipped").value = "us_intl.kb";
+    KEYVISTA_KEYMAPS.names.forEach(function (n) {
+      var o = document.createElement("option");
+      o.value = n[0];
+      o.textContent = n[1];
+      $("keymap").appendChild(o);
+    });
+    var list = $("code-list");
+    var none = document.createElement("option");
+    none.value = "";
+    none.textContent = "Codes no key press gives…";
+    list.appendChild(none);
+    var own = document.createElement("optgroup"), keys = document.createElement("optgroup");
+    own.label = "Keyvista's codes";
+    keys.label = "Windows virtual keys";
+    json(engine._kv_codes()).forEach(function (c) {
+      codeNames[c[0]] = c[1];
+      var o = document.createElement("option");
+      o.value = String(c[0]);
+      o.textContent = c[0] + " " + c[1];
+      (c[0] > 255 ? own : keys).appendChild(o);
+    });
+    list.appendChild(own);
+    list.appendChild(keys);
+  }
+
+  createKeyvistaEngine().then(function (module) {
+    engine = module;
+    engine.measureLabel = function (text, small) { return labelWidth(text, small); };
+    engine._kv_init();
+    fillLists();
+    useFonts(json(call("kv_settings", { ret: "number", args: ["number", "number"] }, [0, 0])));
+    openLayoutBytes(latin1Bytes(KEYVISTA_LAYOUTS["us_intl.kb"]), "us_intl.kb");
+    notice("Opened us_intl.kb, the layout Keyvista starts with. Open your own, or start from another.");
+  });
+})();

@@ -1,0 +1,532 @@
+// The layout editor's engine: the layout being edited, kept as the program's own records,
+// written with the program's file format, checked by its checker and drawn by its frame
+// composition, for the page to call from JavaScript (built with Emscripten).
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/config_store.h"
+#include "config/live_settings.h"
+#include "config/settings_defaults.h"
+#include "config/text_ops.h"
+#include "input/input_codes.h"
+#include "input/virtual_keys.h"
+#include "layout/keyboard_layout.h"
+#include "layout/layout_check.h"
+#include "render/canvas.h"
+#include "render/font_settings.h"
+#include "render/frame.h"
+
+// The page measures a label in the font the settings give, as the window would draw it.
+EM_JS(double, measureLabelOnPage, (const char* utf8, int smallFont), {
+  return Module.measureLabel ? Module.measureLabel(UTF8ToString(utf8), smallFont !== 0) : 0;
+});
+
+namespace {
+
+// A key record as the file holds it: the parsed key, and its two labels as written, so a
+// label nobody edits is saved exactly as it was read.
+struct EditorKey {
+  KeyDefinition key;
+  std::string label, shiftedLabel;  // file bytes, escapes included
+};
+
+struct Document {
+  int32_t width = 0, height = 0, version = expectedLayoutVersion;
+  std::string category = "Custom";
+  std::string fileName = "layout.kb";
+  std::vector<EditorKey> keys;
+};
+
+Document doc;
+ConfigStore settings;  // the defaults, or those of a settings file the user opened
+std::string result;    // what the last call hands back to the page
+std::string fileBytes;
+
+// ---- text -------------------------------------------------------------------------------
+
+std::wstring fromUtf8(const std::string& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + extra >= text.size()) {
+      out += static_cast<wchar_t>(c);
+      ++i;
+      continue;
+    }
+    uint32_t code = c & (0x3Fu >> extra);
+    for (size_t k = 1; k <= extra; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out += static_cast<wchar_t>(code);
+    i += extra + 1;
+  }
+  return out;
+}
+
+std::string latin1(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += static_cast<char>(static_cast<unsigned char>(c));
+  return out;
+}
+
+void appendJsonString(std::string& out, const std::string& utf8) {
+  out += '"';
+  for (unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+std::string jsonString(const std::string& utf8) {
+  std::string out;
+  appendJsonString(out, utf8);
+  return out;
+}
+
+std::string jsonNumber(double value) {
+  if (!std::isfinite(value)) return value > 0 ? "1e308" : value < 0 ? "-1e308" : "0";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+// The shortest decimal that reads back as the same float, without an exponent where that
+// stays short: what a person would have typed.
+std::string formatCoordinate(float value) {
+  if (std::isinf(value)) return value > 0 ? "1e39" : "-1e39";
+  if (value == 0) return "0";
+  char text[64];
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  std::string out = text;
+  const size_t e = out.find('e');
+  if (e != std::string::npos) {
+    const int exponent = std::atoi(out.c_str() + e + 1);
+    if (exponent >= -6 && exponent < 12) {
+      const int digits = static_cast<int>(out.substr(0, e).size()) - (out[0] == '-') - (out.find('.') < e);
+      std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
+      out = text;
+    }
+  }
+  return out;
+}
+
+// ---- labels -----------------------------------------------------------------------------
+
+// Each character that an escape stands for, with the escape the layouts write for it,
+// taken from the program's own unescaping so the two can never disagree.
+struct Escape {
+  wchar_t character;
+  std::string sequence;
+};
+
+const std::vector<Escape>& escapeTable() {
+  static const std::vector<Escape> table = [] {
+    std::vector<std::string> candidates;
+    const char vowels[] = "AOEIUaoeiu";
+    for (const char* v = vowels; *v; ++v) {
+      const std::string c(1, *v);
+      for (const std::string& form : {"%\"" + c + "%", "%~" + c + "%", "%^" + c + "%", "%'" + c + "%", "%" + c + "'%"})
+        candidates.push_back(form);
+    }
+    for (const char* named : {"%/o%", "%/O%", "%ae%", "%AE%", "%oe%", "%OE%", "%,c%", "%,C%", "%''%", "%par%",
+                              "%circle%", "%mu%", "%sqr%", "%gbp%", "%ss%", "%oa%", "%OA%", "%half%", "%diaeresis%",
+                              "%currency%", "%up%", "%down%", "%left%", "%right%", "%return%", "%shift%", "%lup%"})
+      candidates.push_back(named);
+    std::vector<Escape> found;
+    for (const std::string& sequence : candidates) {
+      const std::wstring shown = unescapeLabel(std::wstring(sequence.begin(), sequence.end()));
+      if (shown.size() != 1) continue;
+      bool known = false;
+      for (const Escape& e : found) known = known || e.character == shown[0];
+      if (!known) found.push_back(Escape{shown[0], sequence});  // the first form wins, as the layouts write it
+    }
+    return found;
+  }();
+  return table;
+}
+
+// The label token for a text, or an empty string when no token shows exactly that text.
+std::string escapeLabel(const std::wstring& text, std::string& why) {
+  if (text.empty()) return "%0%";
+  if (text.size() > maxLabelLength) {
+    why = "a label keeps at most " + std::to_string(maxLabelLength) + " characters";
+    return "";
+  }
+  // Plain, then with "%0%" after the character that follows each literal percent sign,
+  // which keeps that sign from starting an escape.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string token;
+    bool afterPercent = false;
+    for (wchar_t c : text) {
+      const Escape* escape = nullptr;
+      for (const Escape& e : escapeTable())
+        if (e.character == c) escape = &e;
+      if (c == L' ') {
+        token += "%20%";
+      } else if (escape) {
+        token += escape->sequence;
+      } else if (static_cast<uint32_t>(c) <= 0xFF && !isFileWhitespace(static_cast<unsigned>(c))) {
+        token += static_cast<char>(static_cast<unsigned char>(c));
+      } else {
+        why = "the file cannot hold " +
+              (isFileWhitespace(static_cast<unsigned>(c)) ? std::string("a tab or line break")
+                                                          : "\"" + wideToUtf8(std::wstring(1, c)) + "\"") +
+              ": it holds one byte per character, and no escape stands for it";
+        return "";
+      }
+      if (attempt == 1 && afterPercent) token += "%0%";
+      afterPercent = c == L'%';
+    }
+    if (unescapeLabel(widenLatin1(token)) == text) return token;
+  }
+  why = "no label token shows exactly this text: Keyvista would read its \"%\" signs as an escape";
+  return "";
+}
+
+// ---- the file ---------------------------------------------------------------------------
+
+std::string documentText(const Document& d) {
+  std::string out = "width " + std::to_string(d.width) + "\r\nheight " + std::to_string(d.height) +
+                    "\r\nnKeysDefined " + std::to_string(d.keys.size()) + "\r\nKBVersion " +
+                    std::to_string(d.version) + "\r\ncategory " + d.category + "\r\n";
+  for (const EditorKey& k : d.keys) {
+    out += "key " + std::to_string(k.key.keyCode) + " " + formatCoordinate(k.key.x) + " " + formatCoordinate(k.key.y) +
+           " " + formatCoordinate(k.key.width) + " " + formatCoordinate(k.key.height) + " " + k.label + " " +
+           k.shiftedLabel + " " + (k.key.capsInvertsShift ? "1" : "0") + " " + (k.key.useSmallFont ? "1" : "0") +
+           "\r\n";
+  }
+  return out;
+}
+
+std::string findingJson(const LayoutFinding& f, const std::string& fileName) {
+  std::string where = f.line > 0 ? "line " + std::to_string(f.line) + ", token " + std::to_string(f.token) + ": " : "";
+  std::string out = "{\"error\":" + std::string(f.error ? "true" : "false") + ",\"line\":" + std::to_string(f.line) +
+                    ",\"token\":" + std::to_string(f.token) + ",\"message\":" + jsonString(f.message) +
+                    ",\"text\":" + jsonString(fileName + ": " + where + (f.error ? "error: " : "warning: ") + f.message);
+  return out;
+}
+
+// Which of the warnings the picture shows, told by the checker's words.
+const char* findingKind(const LayoutFinding& f) {
+  if (f.error) return "error";
+  if (f.message.find(" overlaps ") != std::string::npos) return "overlap";
+  if (f.message.find("which the window frame covers") != std::string::npos ||
+      f.message.find("outside the canvas") != std::string::npos)
+    return "edge";
+  if (f.message.find("wider than its key") != std::string::npos) return "fit";
+  return "other";
+}
+
+LayoutCheckOptions checkOptions() {
+  LayoutCheckOptions options;
+  const FontSettings large = readLargeFontSettings(settings), small = readSmallFontSettings(settings);
+  options.largeFontName = wideToUtf8(large.name) + " " + std::to_string(large.height);
+  options.smallFontName = wideToUtf8(small.name) + " " + std::to_string(small.height);
+  options.labelWidth = [](const std::wstring& label, bool smallFont) {
+    return measureLabelOnPage(wideToUtf8(label).c_str(), smallFont ? 1 : 0);
+  };
+  return options;
+}
+
+std::string fontJson(const FontSettings& f) {
+  return "{\"name\":" + jsonString(wideToUtf8(f.name)) + ",\"height\":" + std::to_string(f.height) +
+         ",\"width\":" + std::to_string(f.width) + "}";
+}
+
+// ---- the picture ------------------------------------------------------------------------
+
+// Records what the frame draws as a list the page paints on its canvas.
+struct Recording {
+  std::string ops;
+  void add(const std::string& op) {
+    if (!ops.empty()) ops += ',';
+    ops += op;
+  }
+};
+
+Recording& recording(void* target) { return *static_cast<Recording*>(target); }
+
+void recordBegin(void* target, uint32_t color) { recording(target).add("[0," + std::to_string(color) + "]"); }
+
+void recordVertices(void* target, PrimitiveKind kind, const ScreenVertex* v, int vertexCount, int primitiveCount) {
+  std::string op = "[1," + std::to_string(static_cast<int>(kind)) + "," + std::to_string(primitiveCount) + ",[";
+  for (int i = 0; i < vertexCount; ++i) {
+    if (i) op += ',';
+    op += jsonNumber(v[i].x) + "," + jsonNumber(v[i].y) + "," + std::to_string(v[i].color);
+  }
+  recording(target).add(op + "]]");
+}
+
+void recordLabel(void* target, const std::wstring& text, const LabelRect& r, bool smallFont, uint32_t color) {
+  recording(target).add("[2," + jsonString(wideToUtf8(text)) + "," + std::to_string(r.left) + "," +
+                        std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom) +
+                        "," + (smallFont ? "1" : "0") + "," + std::to_string(color) + "]");
+}
+
+void recordPresent(void* target) { recording(target).add("[3]"); }
+
+KeyboardLayout layoutOf(const Document& d) {
+  KeyboardLayout layout;
+  layout.width = d.width;
+  layout.height = d.height;
+  layout.nKeysDefined = static_cast<int32_t>(d.keys.size());
+  layout.KBVersion = d.version;
+  for (const EditorKey& k : d.keys) layout.keys.push_back(k.key);
+  return layout;
+}
+
+bool validIndex(int index) { return index >= 0 && static_cast<size_t>(index) < doc.keys.size(); }
+
+const char* hand(std::string text) {
+  result = std::move(text);
+  return result.c_str();
+}
+
+void setDefaultSettings() {
+  settings.entries.clear();
+  for (size_t i = 0; i < settingDefaultCount; ++i) settings.entries[settingDefaults[i].key] = settingDefaults[i].value;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void kv_init() { setDefaultSettings(); }
+
+// Reads a layout file's bytes. On success the file becomes the document; either way the
+// checker's findings for the file as it is are handed back, with whether saving it would
+// write other bytes.
+EMSCRIPTEN_KEEPALIVE const char* kv_open(const char* bytes, int length, const char* name) {
+  const std::string_view text(bytes, static_cast<size_t>(length));
+  const std::string fileName = name;
+  LayoutCheck check = checkLayoutText(text, fromUtf8(fileName), checkOptions());
+  std::string out = "{\"passed\":" + std::string(check.passed ? "true" : "false") + ",\"findings\":[";
+  for (size_t i = 0; i < check.findings.size(); ++i) {
+    if (i) out += ',';
+    out += findingJson(check.findings[i], fileName) + "}";
+  }
+  out += "]";
+  LayoutParseTrace trace;
+  std::unique_ptr<KeyboardLayout> layout = check.passed ? parseLayoutText(text, true, &trace) : nullptr;
+  if (layout) {
+    Document next;
+    next.width = layout->width;
+    next.height = layout->height;
+    next.version = layout->KBVersion;
+    next.category = latin1(layout->category);
+    next.fileName = fileName;
+    for (size_t i = 0; i < layout->keys.size(); ++i)
+      next.keys.push_back(EditorKey{layout->keys[i], trace.stored[i].label, trace.stored[i].shiftedLabel});
+    doc = std::move(next);
+    const std::string canonical = documentText(doc);
+    out += ",\"canonical\":" + std::string(canonical == text ? "true" : "false");
+    if (canonical != text) {
+      // The first line that differs, for the page to name.
+      size_t line = 1, at = 0;
+      while (at < canonical.size() && at < text.size() && canonical[at] == text[at]) {
+        if (text[at] == '\n') ++line;
+        ++at;
+      }
+      out += ",\"firstDifferentLine\":" + std::to_string(line);
+    }
+  }
+  return hand(out + "}");
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_new(int width, int height) {
+  doc = Document{};
+  doc.width = width;
+  doc.height = height;
+}
+
+// The document, for the page's lists and fields.
+EMSCRIPTEN_KEEPALIVE const char* kv_document() {
+  std::string out = "{\"width\":" + std::to_string(doc.width) + ",\"height\":" + std::to_string(doc.height) +
+                    ",\"version\":" + std::to_string(doc.version) + ",\"category\":" +
+                    jsonString(latin1ToUtf8(doc.category)) + ",\"fileName\":" + jsonString(doc.fileName) +
+                    ",\"keys\":[";
+  for (size_t i = 0; i < doc.keys.size(); ++i) {
+    const EditorKey& k = doc.keys[i];
+    const char* name = inputCodeName(k.key.keyCode);
+    if (i) out += ',';
+    out += "{\"code\":" + std::to_string(k.key.keyCode) + ",\"codeName\":" + jsonString(name ? name : "") +
+           ",\"x\":" + jsonNumber(k.key.x) + ",\"y\":" + jsonNumber(k.key.y) + ",\"w\":" + jsonNumber(k.key.width) +
+           ",\"h\":" + jsonNumber(k.key.height) + ",\"label\":" + jsonString(wideToUtf8(k.key.label)) +
+           ",\"shifted\":" + jsonString(wideToUtf8(k.key.shiftedLabel)) + ",\"labelToken\":" +
+           jsonString(latin1ToUtf8(k.label)) + ",\"shiftedToken\":" + jsonString(latin1ToUtf8(k.shiftedLabel)) +
+           ",\"caps\":" + (k.key.capsInvertsShift ? "true" : "false") +
+           ",\"small\":" + (k.key.useSmallFont ? "true" : "false") + "}";
+  }
+  return hand(out + "]}");
+}
+
+// The checker's findings for the file the document saves as, each with the key it is about.
+EMSCRIPTEN_KEEPALIVE const char* kv_check() {
+  const std::string text = documentText(doc);
+  LayoutCheck check = checkLayoutText(text, fromUtf8(doc.fileName), checkOptions());
+  std::string out = "{\"passed\":" + std::string(check.passed ? "true" : "false") + ",\"findings\":[";
+  constexpr int headerLines = 5;  // the record of key i is on line headerLines + 1 + i
+  for (size_t i = 0; i < check.findings.size(); ++i) {
+    const LayoutFinding& f = check.findings[i];
+    if (i) out += ',';
+    out += findingJson(f, doc.fileName);
+    const int key = f.line > headerLines ? f.line - headerLines - 1 : -1;
+    int other = -1;
+    const size_t of = f.message.find(" of line ");
+    if (of != std::string::npos) other = std::atoi(f.message.c_str() + of + 9) - headerLines - 1;
+    out += ",\"key\":" + std::to_string(validIndex(key) ? key : -1) +
+           ",\"other\":" + std::to_string(validIndex(other) ? other : -1) + ",\"kind\":\"" + findingKind(f) + "\"}";
+  }
+  return hand(out + "]}");
+}
+
+// One frame as the program draws it, as a list of drawing steps.
+EMSCRIPTEN_KEEPALIVE const char* kv_frame(int shift, int capsLock, int heldCode) {
+  const KeyboardLayout layout = layoutOf(doc);
+  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
+  FrameState state;
+  if (heldCode >= 0 && heldCode <= highestInputCode && drawing.shownCodes.test(static_cast<size_t>(heldCode)))
+    state.held.set(static_cast<size_t>(heldCode));
+  state.shiftDown = shift != 0;
+  state.capsLockOn = capsLock != 0;
+  state.colors = readFrameSettings(settings);
+  state.indicator = readMouseIndicatorSettings(settings);
+  Recording rec;
+  Canvas canvas;
+  canvas.target = &rec;
+  canvas.beginFrame = recordBegin;
+  canvas.drawVertices = recordVertices;
+  canvas.drawLabel = recordLabel;
+  canvas.present = recordPresent;
+  composeFrame(canvas, drawing, state);
+  return hand("[" + rec.ops + "]");
+}
+
+// Takes the settings file's colours and fonts; hands back the fonts.
+EMSCRIPTEN_KEEPALIVE const char* kv_settings(const char* bytes, int length) {
+  setDefaultSettings();
+  if (bytes && length > 0) readSettingsPairs(std::string_view(bytes, static_cast<size_t>(length)), settings.entries);
+  return hand("{\"large\":" + fontJson(readLargeFontSettings(settings)) +
+              ",\"small\":" + fontJson(readSmallFontSettings(settings)) + "}");
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_set_rect(int index, double x, double y, double width, double height) {
+  if (!validIndex(index)) return;
+  KeyDefinition& k = doc.keys[index].key;
+  k.x = static_cast<float>(x);
+  k.y = static_cast<float>(y);
+  k.width = static_cast<float>(width);
+  k.height = static_cast<float>(height);
+}
+
+// Moves by whole pixels in the key's own float arithmetic, so a key at 42.67 stays on its
+// fraction.
+EMSCRIPTEN_KEEPALIVE void kv_move(int index, int dx, int dy) {
+  if (!validIndex(index)) return;
+  doc.keys[index].key.x += static_cast<float>(dx);
+  doc.keys[index].key.y += static_cast<float>(dy);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_set_code(int index, int code) {
+  if (validIndex(index) && code >= 0 && code <= 0xFFFF) doc.keys[index].key.keyCode = static_cast<uint16_t>(code);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_set_flags(int index, int capsInvertsShift, int useSmallFont) {
+  if (!validIndex(index)) return;
+  doc.keys[index].key.capsInvertsShift = capsInvertsShift != 0;
+  doc.keys[index].key.useSmallFont = useSmallFont != 0;
+}
+
+// Sets a label (0) or the shifted label (1) from its text; hands back the token written,
+// or why the text cannot be written.
+EMSCRIPTEN_KEEPALIVE const char* kv_set_label(int index, int shifted, const char* utf8) {
+  if (!validIndex(index)) return hand("{\"ok\":false,\"why\":\"no such key\"}");
+  const std::wstring text = fromUtf8(utf8);
+  std::string why;
+  std::string token = escapeLabel(text, why);
+  if (token.empty()) return hand("{\"ok\":false,\"why\":" + jsonString(why) + "}");
+  EditorKey& k = doc.keys[index];
+  (shifted ? k.shiftedLabel : k.label) = token;
+  (shifted ? k.key.shiftedLabel : k.key.label) = text;
+  return hand("{\"ok\":true,\"token\":" + jsonString(latin1ToUtf8(token)) + "}");
+}
+
+EMSCRIPTEN_KEEPALIVE int kv_add_key(double x, double y, double width, double height) {
+  EditorKey k;
+  k.key.x = static_cast<float>(x);
+  k.key.y = static_cast<float>(y);
+  k.key.width = static_cast<float>(width);
+  k.key.height = static_cast<float>(height);
+  k.label = k.shiftedLabel = "%0%";
+  doc.keys.push_back(k);
+  return static_cast<int>(doc.keys.size()) - 1;
+}
+
+// A copy of the key just right of it, drawn after every other key.
+EMSCRIPTEN_KEEPALIVE int kv_duplicate(int index) {
+  if (!validIndex(index)) return -1;
+  EditorKey k = doc.keys[index];
+  k.key.x += k.key.width + 2;
+  doc.keys.push_back(k);
+  return static_cast<int>(doc.keys.size()) - 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_delete(int index) {
+  if (validIndex(index)) doc.keys.erase(doc.keys.begin() + index);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_set_canvas(int width, int height) {
+  doc.width = width;
+  doc.height = height;
+}
+
+// The category is one token of the file, shown as written; false when the text cannot be one.
+EMSCRIPTEN_KEEPALIVE int kv_set_category(const char* utf8) {
+  const std::wstring text = fromUtf8(utf8);
+  if (text.empty()) return 0;
+  for (wchar_t c : text)
+    if (static_cast<uint32_t>(c) > 0xFF || isFileWhitespace(static_cast<unsigned>(c))) return 0;
+  doc.category = latin1(text);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_set_file_name(const char* utf8) { doc.fileName = utf8; }
+
+// The bytes the document saves as.
+EMSCRIPTEN_KEEPALIVE const char* kv_text() {
+  fileBytes = documentText(doc);
+  return fileBytes.data();
+}
+EMSCRIPTEN_KEEPALIVE int kv_text_size() { return static_cast<int>(fileBytes.size()); }
+
+// Every code a key may carry that has a name, with it.
+EMSCRIPTEN_KEEPALIVE const char* kv_codes() {
+  std::string out = "[";
+  for (int32_t code = 1; code <= 0xFFFF; ++code) {
+    const char* name = inputCodeName(code);
+    if (!name) continue;
+    if (out.size() > 1) out += ',';
+    out += "[" + std::to_string(code) + "," + jsonString(name) + "]";
+  }
+  return hand(out + "]");
+}
+
+}  // extern "C"
