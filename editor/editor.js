@@ -270,7 +270,7 @@
   // ---- the panels -----------------------------------------------------------------------
 
   function describeField(f) {
-    if (f.line <= 5 || f.token < 1) return "";
+    if (f.line <= 5 || f.token < 2) return "";
     return ["", "tag", "code", "left", "top", "width", "height", "label", "shifted label", "Caps Lock flag",
             "small-font flag"][f.token] || "";
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds what is asked: native (portable core + unit tests), tsan (the same under
 # ThreadSanitizer), asan (the same under AddressSanitizer + UBSan), windows (Keyvista.exe
-# and its Windows-side tests). Default: native, tsan and windows.
+# and its Windows-side tests), editor (the layout editor page, build-editor/editor).
+# Default: native, tsan and windows.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -21,6 +22,8 @@ for what in "${@:-native tsan windows}"; do
         cmake -S "$repo" -B "$repo/build-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" >/dev/null
         ninja -C "$repo/build-win" -j "$jobs" ;;
+      editor)
+        "$repo/scripts/build_editor.sh" "$repo/build-editor/editor" ;;
       *) echo "build.sh: unknown build '$kind'" >&2; exit 2 ;;
     esac
   done

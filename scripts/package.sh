@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows release: out/Keyvista-win32.zip, holding a folder "Keyvista" with the
 # stripped Keyvista.exe, every shipped layout (layouts/*.kb), README.txt for Windows users,
-# LICENSE.txt and, when the build has it, kblint.exe; and out/Keyvista-win32.zip.sha256.
+# LICENSE.txt, the layout editor page (editor/, built by scripts/build_editor.sh) and, when
+# the build has it, kblint.exe; and out/Keyvista-win32.zip.sha256.
 #   scripts/package.sh [BUILD_DIR [OUT_DIR]]
 # BUILD_DIR defaults to build-win (built first when it has no Keyvista.exe), OUT_DIR to out.
 set -euo pipefail
@@ -22,6 +23,8 @@ if [ -f "$build/kblint.exe" ]; then
   i686-w64-mingw32-strip -o "$folder/kblint.exe" "$build/kblint.exe"
 fi
 cp "$repo"/layouts/*.kb "$folder/"
+"$repo/scripts/build_editor.sh" "$repo/build-editor/editor" >/dev/null
+cp -r "$repo/build-editor/editor" "$folder/editor"
 # Notepad before Windows 10 1809 shows a text with bare line feeds on one line.
 sed 's/\r*$/\r/' "$repo/packaging/README.txt" >"$folder/README.txt"
 sed 's/\r*$/\r/' "$repo/LICENSE.txt" >"$folder/LICENSE.txt"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test: native unit tests (plain,
 # under ThreadSanitizer and under ASan + UBSan), the fuzz targets for a short while, the
-# Windows-side tests under Wine, and the end-to-end tests that
+# layout editor page in headless Chromium, the Windows-side tests under Wine, and the end-to-end tests that
 # drive the real Keyvista.exe under Wine in a private X display.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 "$repo/scripts/setup.sh"
-"$repo/scripts/build.sh" native tsan asan windows
+"$repo/scripts/build.sh" native tsan asan windows editor
 # The Windows release (out/Keyvista-win32.zip); the end-to-end tests also unzip their own.
 "$repo/scripts/package.sh"
 
@@ -20,6 +20,13 @@ ASAN_OPTIONS="detect_leaks=1 abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1 pr
   "$repo/build-asan/keyvista_unit_tests" --gtest_brief=1 || status=1
 echo "== fuzz targets: the saved inputs, then 30 s each"
 "$repo/scripts/fuzz.sh" 30 || status=1
+echo "== layout editor page in headless Chromium, opened from the unzipped release"
+# Debian's Selenium is that of Debian's python3, which need not be the first on the PATH.
+release=$(mktemp -d)
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+  "$repo/out/Keyvista-win32.zip" "$release/Keyvista Ünïcode"
+KEYVISTA_EDITOR_DIR="$release/Keyvista Ünïcode/Keyvista/editor" /usr/bin/python3 "$repo/tests/editor/test_editor.py" || status=1
+rm -rf "$release"
 echo "== Windows-side tests and end-to-end tests under Wine"
 (cd "$repo/build-win" && ctest --output-on-failure) || status=1
 exit $status
