@@ -116,6 +116,18 @@ class EditorTest(unittest.TestCase):
         with open(os.path.join(REPO, "layouts", "de_iso.kb"), "rb") as f:
             self.assertEqual(data, f.read())
 
+    def test_file_dropped_on_the_picture_opens(self):
+        path = os.path.join(REPO, "layouts", "numpad.kb")
+        with open(path, "rb") as f:
+            data = f.read()
+        self.page.driver.execute_script(
+            "var files = new DataTransfer();"
+            "files.items.add(new File([new Uint8Array(arguments[0])], 'numpad.kb'));"
+            "document.getElementById('picture').dispatchEvent("
+            "  new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));", list(data))
+        self.page.wait_for(lambda: self.page.notice() == "Opened numpad.kb.", what="the dropped file")
+        self.assertEqual(self.page.save(), ("numpad.kb", data))
+
     def test_file_not_in_canonical_form_is_saved_in_it_with_the_same_keys(self):
         # Extra spaces and tabs, a header entry Keyvista ignores, a record it skips, and
         # records beyond the declared count, which it never reads.
