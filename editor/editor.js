@@ -498,6 +498,7 @@
     event.stopPropagation();
     var code = KEYVISTA_KEYMAPS.codeFor($("keymap").value, event.code);
     stopWaiting();
+    if (selected < 0) return;
     if (!code) {
       notice("The key \"" + event.code + "\" gives no code in this Windows layout; pick the code from the list.", true);
       return;
