@@ -694,7 +694,7 @@
       var o = document.createElement("option");
       o.value = String(c[0]);
       o.textContent = c[0] + " " + c[1];
-      (c[0] > 255 ? own : keys).appendChild(o);
+      (c[2] ? keys : own).appendChild(o);
     });
     list.appendChild(own);
     list.appendChild(keys);

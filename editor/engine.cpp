@@ -15,10 +15,12 @@
 #include "config/live_settings.h"
 #include "config/settings_defaults.h"
 #include "config/text_ops.h"
+#include "input/code_kinds.h"
 #include "input/input_codes.h"
 #include "input/virtual_keys.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
+#include "platform/text_encoding.h"
 #include "render/canvas.h"
 #include "render/font_settings.h"
 #include "render/frame.h"
@@ -50,30 +52,6 @@ std::string result;    // what the last call hands back to the page
 std::string fileBytes;
 
 // ---- text -------------------------------------------------------------------------------
-
-std::wstring fromUtf8(const std::string& text) {
-  std::wstring out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra == 0 || i + extra >= text.size()) {
-      out += static_cast<wchar_t>(c);
-      ++i;
-      continue;
-    }
-    uint32_t code = c & (0x3Fu >> extra);
-    for (size_t k = 1; k <= extra; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out += static_cast<wchar_t>(code);
-    i += extra + 1;
-  }
-  return out;
-}
-
-std::string latin1(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += static_cast<char>(static_cast<unsigned char>(c));
-  return out;
-}
 
 void appendJsonString(std::string& out, const std::string& utf8) {
   out += '"';
@@ -317,7 +295,7 @@ EMSCRIPTEN_KEEPALIVE void kv_init() { setDefaultSettings(); }
 EMSCRIPTEN_KEEPALIVE const char* kv_open(const char* bytes, int length, const char* name) {
   const std::string_view text(bytes, static_cast<size_t>(length));
   const std::string fileName = name;
-  LayoutCheck check = checkLayoutText(text, fromUtf8(fileName), checkOptions());
+  LayoutCheck check = checkLayoutText(text, utf8ToWide(fileName), checkOptions());
   std::string out = "{\"passed\":" + std::string(check.passed ? "true" : "false") + ",\"findings\":[";
   for (size_t i = 0; i < check.findings.size(); ++i) {
     if (i) out += ',';
@@ -331,7 +309,7 @@ EMSCRIPTEN_KEEPALIVE const char* kv_open(const char* bytes, int length, const ch
     next.width = layout->width;
     next.height = layout->height;
     next.version = layout->KBVersion;
-    next.category = latin1(layout->category);
+    next.category = narrowLatin1(layout->category);
     next.fileName = fileName;
     for (size_t i = 0; i < layout->keys.size(); ++i)
       next.keys.push_back(EditorKey{layout->keys[i], trace.stored[i].label, trace.stored[i].shiftedLabel});
@@ -381,7 +359,7 @@ EMSCRIPTEN_KEEPALIVE const char* kv_document() {
 // The checker's findings for the file the document saves as, each with the key it is about.
 EMSCRIPTEN_KEEPALIVE const char* kv_check() {
   const std::string text = documentText(doc);
-  LayoutCheck check = checkLayoutText(text, fromUtf8(doc.fileName), checkOptions());
+  LayoutCheck check = checkLayoutText(text, utf8ToWide(doc.fileName), checkOptions());
   std::string out = "{\"passed\":" + std::string(check.passed ? "true" : "false") + ",\"findings\":[";
   constexpr int headerLines = 5;  // the record of key i is on line headerLines + 1 + i
   for (size_t i = 0; i < check.findings.size(); ++i) {
@@ -459,7 +437,7 @@ EMSCRIPTEN_KEEPALIVE void kv_set_flags(int index, int capsInvertsShift, int useS
 // or why the text cannot be written.
 EMSCRIPTEN_KEEPALIVE const char* kv_set_label(int index, int shifted, const char* utf8) {
   if (!validIndex(index)) return hand("{\"ok\":false,\"why\":\"no such key\"}");
-  const std::wstring text = fromUtf8(utf8);
+  const std::wstring text = utf8ToWide(utf8);
   std::string why;
   std::string token = escapeLabel(text, why);
   if (token.empty()) return hand("{\"ok\":false,\"why\":" + jsonString(why) + "}");
@@ -500,11 +478,11 @@ EMSCRIPTEN_KEEPALIVE void kv_set_canvas(int width, int height) {
 
 // The category is one token of the file, shown as written; false when the text cannot be one.
 EMSCRIPTEN_KEEPALIVE int kv_set_category(const char* utf8) {
-  const std::wstring text = fromUtf8(utf8);
+  const std::wstring text = utf8ToWide(utf8);
   if (text.empty()) return 0;
   for (wchar_t c : text)
     if (static_cast<uint32_t>(c) > 0xFF || isFileWhitespace(static_cast<unsigned>(c))) return 0;
-  doc.category = latin1(text);
+  doc.category = narrowLatin1(text);
   return 1;
 }
 
@@ -517,14 +495,21 @@ EMSCRIPTEN_KEEPALIVE const char* kv_text() {
 }
 EMSCRIPTEN_KEEPALIVE int kv_text_size() { return static_cast<int>(fileBytes.size()); }
 
-// Every code a key may carry that has a name, with it.
+// Every code a key may carry that has a name, with its name and whether it is a key of
+// the keyboard, row by row of the code-kinds table, so codes that new rows bring appear
+// here without the page knowing them.
 EMSCRIPTEN_KEEPALIVE const char* kv_codes() {
   std::string out = "[";
-  for (int32_t code = 1; code <= 0xFFFF; ++code) {
-    const char* name = inputCodeName(code);
-    if (!name) continue;
-    if (out.size() > 1) out += ',';
-    out += "[" + std::to_string(code) + "," + jsonString(name) + "]";
+  for (const CodeKind& row : codeKinds) {
+    for (InputCode code = row.first; code <= row.last; ++code) {
+      const char* name = row.naming == CodeNaming::Own         ? row.names[code - row.first]
+                         : row.naming == CodeNaming::VirtualKey ? virtualKeyName(code)
+                                                                : nullptr;
+      if (!name) continue;
+      if (out.size() > 1) out += ',';
+      out += "[" + std::to_string(code) + "," + jsonString(name) + "," +
+             (row.kind == CodeKindId::KeyboardKey ? "true" : "false") + "]";
+    }
   }
   return hand(out + "]");
 }

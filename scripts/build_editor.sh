@@ -18,6 +18,7 @@ sources="src/layout/layout_parser.cpp src/layout/label_escapes.cpp src/layout/la
 src/config/text_ops.cpp src/config/config_store.cpp src/config/settings_defaults.cpp src/config/live_settings.cpp
 src/config/colors.cpp src/render/frame.cpp src/render/mouse_indicator.cpp src/render/font_settings.cpp
 src/input/input_state.cpp src/input/virtual_keys.cpp src/platform/files_posix.cpp src/platform/input_lock_posix.cpp
+src/platform/text_encoding.cpp
 editor/engine.cpp"
 
 flags="-std=c++17 -Os -I$repo/src -Wall -Wextra"

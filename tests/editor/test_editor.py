@@ -288,11 +288,25 @@ class EditorTest(unittest.TestCase):
                     self.assertEqual(mapped, shipped, "row at y %s" % top)
 
     def test_code_list_names_the_codes_no_key_press_gives(self):
-        options = {o.get_attribute("value"): o.text for o in
-                   self.page.driver.find_elements("css selector", "#code-list optgroup[label=\"Keyvista's codes\"] option")}
+        options = {int(o.get_attribute("value")): o.text for o in self.page.driver.find_elements(
+            "css selector", "#code-list optgroup[label=\"Keyvista's codes\"] option")}
         for code, name in [(1025, "NumpadEnter"), (1026, "MouseLeft"), (1028, "MouseSpeedIndicator"),
                            (1029, "WheelUp"), (1035, "MouseX2")]:
-            self.assertEqual(options.get(str(code)), "%d %s" % (code, name))
+            self.assertEqual(options.get(code), "%d %s" % (code, name))
+        # The list holds exactly the codes above the virtual keys that the checker knows:
+        # a key with any other code draws kblint's warning that nothing lights it.
+        probe = layout_text(300, 200, ["2000 10 10 46 46 a a 0 0"])
+        write_file(self.folder, "probe.kb", probe)
+        warning = kblint_check(self.folder, "probe.kb")[1][0]
+        lowest, highest = (int(v) for v in warning.split("Keyvista's codes ")[1].split(":")[0].split(" to "))
+        codes = list(range(lowest, highest + 1))
+        write_file(self.folder, "codes.kb", layout_text(60 * len(codes) + 20, 200, [
+            "%d %d 10 46 46 a a 0 0" % (code, 10 + 60 * i) for i, code in enumerate(codes)]))
+        lines = kblint_check(self.folder, "codes.kb")[1]
+        unknown = {code for i, code in enumerate(codes)
+                   if any(line.startswith("codes.kb: line %d, token 2: warning: key code %d is neither" % (6 + i, code))
+                          for line in lines)}
+        self.assertEqual(sorted(options), [c for c in codes if c not in unknown])
 
     # ---- the checker ---------------------------------------------------------------------
 
