@@ -365,12 +365,21 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(lines, [warnings[0], "apart.kb: ok, 1 warning"])
 
-    def test_frame_room_warning_is_drawn(self):
-        path = write_file(self.folder, "edge.kb", layout_text(300, 200, ["65 10 150 46 46 a A 1 0"]))
+    def test_frame_room_and_label_fit_warnings_are_drawn(self):
+        path = write_file(self.folder, "edge.kb", layout_text(300, 200, ["65 10 150 46 46 a A 1 0",
+                                                                       "66 100 10 46 46 Backspace B 0 0"]))
         self.page.open_file(path)
-        self.assertIn("within 40 px of the canvas's bottom edge", self.page.findings()[0])
+        findings = self.page.findings()
+        self.assertEqual(len(findings), 2, findings)
+        self.assertIn("line 6, token 1: warning: key 65 ('A') reaches y 196, within 40 px of the canvas's bottom edge",
+                      findings[0])
+        self.assertIn("line 7, token 7: warning: the label \"Backspace\"", findings[1])
+        self.assertIn("wider than its key (46 px): set the small-font flag or shorten it", findings[1])
         r, g, b = self.page.pixel(9, 170)  # just left of the key: its orange frame
         self.assertTrue(r > 200 and 90 < g < 180 and b < 80, (r, g, b))
+        r, g, b = self.page.pixel(99, 11)  # the top-left corner of the violet frame
+        self.assertTrue(r > 120 and g < 60 and b > 160, (r, g, b))
+        self.assertEqual(self.page.pixel(99, 150), self.page.pixel(250, 100))  # nothing beside them
 
     # ---- the picture ---------------------------------------------------------------------
 
