@@ -1,3 +1,4 @@
+// The cost of one hook event: an input record applied to the input state.
 #include <benchmark/benchmark.h>
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The cost of one frame of a full layout, composed onto a canvas that draws nothing.
 #include <benchmark/benchmark.h>
 
 #include <memory>

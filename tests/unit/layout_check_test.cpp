@@ -1,3 +1,5 @@
+// The layout checker: a parse failure placed and explained in words, and warnings about
+// what parses but will not look or work as meant.
 #include <gtest/gtest.h>
 
 #include "layout/keyboard_layout.h"

@@ -1,3 +1,5 @@
+// Reading layouts: the parser, the label escapes, the version probe, the start-up layout
+// choice and the bounds that keep a hostile file small.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,5 @@
+// The live copies of the settings: what each is made from, and made again only when the
+// store has changed.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,5 @@
+// Whole numbers, replacing patterns and the other small text operations the store, the
+// layout reader and the UI share.
 #include <gtest/gtest.h>
 
 #include "config/text_ops.h"
