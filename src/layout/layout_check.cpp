@@ -28,6 +28,7 @@ const char* const fieldNames[keyRecordFieldCount + 1] = {"",
                                     "the Caps Lock flag",
                                     "the small-font flag"};
 
+// A number as "%.0f" (below 1e9) or "%g" writes it: at most about 15 characters.
 std::string format(const char* pattern, double value) {
   char text[64];
   std::snprintf(text, sizeof text, pattern, value);

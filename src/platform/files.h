@@ -6,6 +6,9 @@
 
 enum class FileReadResult { Read, Missing, Unreadable };
 
+// Files are read this many bytes at a time, through a buffer on the stack.
+constexpr size_t readChunkBytes = 8192;
+
 // Reads at most the first `maxBytes` bytes of the file, however long it is, so a huge file
 // never costs more memory than that: a caller that gets `maxBytes` bytes knows no more of
 // the file than that it may go on. An allocation that fails throws std::bad_alloc.

@@ -30,7 +30,7 @@ FileReadResult readFileUpTo(const std::wstring& path, size_t maxBytes, std::stri
   FILE* file = std::fopen(name.c_str(), "rb");
   if (!file) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Unreadable;
   bytes.clear();
-  char buffer[8192];
+  char buffer[readChunkBytes];
   bool failed = false;
   try {
     while (bytes.size() < maxBytes) {

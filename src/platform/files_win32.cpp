@@ -14,7 +14,7 @@ FileReadResult readFileUpTo(const std::wstring& path, size_t maxBytes, std::stri
                                                                             : FileReadResult::Unreadable;
   }
   bytes.clear();
-  char buffer[8192];
+  char buffer[readChunkBytes];
   bool ok = true;
   try {
     while (bytes.size() < maxBytes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config_store.h"
+#include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
 #include "platform/text_encoding.h"
 
@@ -24,6 +25,10 @@ const char usage[] =
     "usage: kblint check [--settings Keyvista.config] FILE...\n"
     "       kblint render FILE -o OUT.png [--held CODE,...] [--settings Keyvista.config]\n"
     "                     [--shift] [--caps] [--scale S]\n";
+
+// The largest picture scale: a layout of the usual size stays well below the picture's
+// largest side at it.
+constexpr double maxScale = 8;
 
 int usageError(const std::string& why) {
   std::fprintf(stderr, "kblint: %s\n%s", why.c_str(), usage);
@@ -85,7 +90,8 @@ int render(const Arguments& args) {
     std::string item = args.held.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
     char* end = nullptr;
     long code = std::strtol(item.c_str(), &end, 10);
-    if (item.empty() || *end != '\0' || code < 0 || code > 65535) return usageError("--held takes codes such as 65,160,1026");
+    if (item.empty() || *end != '\0' || code < 0 || code > maxKeyCode)
+      return usageError("--held takes codes such as 65,160,1026");
     held.push_back(static_cast<int32_t>(code));
     if (comma == std::string::npos) break;
     pos = comma + 1;
@@ -133,7 +139,8 @@ int run(int argc, const std::vector<std::string>& argv) {
       char* end = nullptr;
       if (!value(text)) return usageError("--scale needs a number");
       args.scale = std::strtod(text.c_str(), &end);
-      if (*end != '\0' || !(args.scale > 0 && args.scale <= 8)) return usageError("--scale takes a number above 0, at most 8");
+      if (*end != '\0' || !(args.scale > 0 && args.scale <= maxScale))
+        return usageError("--scale takes a number above 0, at most " + std::to_string(static_cast<int>(maxScale)));
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option \"" + arg + "\"");
     } else {
