@@ -2,6 +2,7 @@
 
 #include "config/startup_settings.h"
 #include "config/config_store.h"
+#include "listed_directory.h"
 #include "temp_dir.h"
 #include "ui/layout_catalog.h"
 

@@ -7,6 +7,7 @@
 #include "config/config_store.h"
 #include "layout/keyboard_layout.h"
 #include "layout/startup_layout.h"
+#include "listed_directory.h"
 #include "temp_dir.h"
 
 namespace {

@@ -25,15 +25,3 @@ struct TempDir {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
-
-#include <vector>
-
-#include "platform/files.h"
-
-// A directory listing in a chosen order, as the system's search would hand it out.
-inline std::vector<std::wstring> listedNames;
-inline bool visitListedNames(const std::wstring&, const EntryVisitor& visit) {
-  for (const std::wstring& name : listedNames)
-    if (visit(name)) break;
-  return true;
-}
