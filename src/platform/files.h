@@ -21,6 +21,9 @@ bool fileIsReadable(const std::wstring& path);
 // interrupted or failed write leaves the previous file whole.
 bool replaceFileContents(const std::wstring& path, const std::string& bytes);
 
+// Gives the file a new name in the same folder, replacing a file of that name.
+bool renameFileReplacing(const std::wstring& from, const std::wstring& to);
+
 // Calls `visit` with the name of each entry of a directory (given with its trailing
 // separator), in the order the system lists them, until it returns true. Returns false
 // when the directory cannot be listed.

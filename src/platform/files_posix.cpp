@@ -74,6 +74,10 @@ bool replaceFileContents(const std::wstring& path, const std::string& bytes) {
   return false;
 }
 
+bool renameFileReplacing(const std::wstring& from, const std::wstring& to) {
+  return std::rename(narrow(from).c_str(), narrow(to).c_str()) == 0;
+}
+
 bool visitDirectory(const std::wstring& directory, const EntryVisitor& visit) {
   DIR* dir = opendir(narrow(directory.empty() ? L"." : directory).c_str());
   if (!dir) return false;

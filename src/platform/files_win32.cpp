@@ -57,6 +57,10 @@ bool replaceFileContents(const std::wstring& path, const std::string& bytes) {
   return false;
 }
 
+bool renameFileReplacing(const std::wstring& from, const std::wstring& to) {
+  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 bool visitDirectory(const std::wstring& directory, const EntryVisitor& visit) {
   // A 32-bit program on 64-bit Windows would otherwise be shown another directory; the
   // visitor opens the files it is given while the redirection is still off.

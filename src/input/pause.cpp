@@ -1,0 +1,129 @@
+// The pause combination, the hook's own view of which keys are down, and pause changes.
+#include "input/pause.h"
+
+#include "input/input_codes.h"
+#include "input/input_state.h"
+#include "platform/input_lock.h"
+
+namespace {
+
+// The slot of a keyboard code, or -1 for any other code.
+int keySlot(int32_t code) {
+  if (code >= 1 && code <= 255) return code;
+  if (code == NumpadEnter) return 256;
+  return -1;
+}
+
+bool readCode(std::wstring_view text, int32_t& code) {
+  if (text.empty() || text.size() > 5) return false;
+  int32_t value = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+    value = value * 10 + (c - L'0');
+  }
+  code = value;
+  return true;
+}
+
+bool applyPauseChange(PauseState& pause, InputState& input, bool wasPaused) {
+  const bool paused = isPaused(pause);
+  if (paused == wasPaused) return false;
+  if (paused)
+    releaseAllInput(input);
+  else
+    pause.heldOver = pause.down;
+  return true;
+}
+
+}  // namespace
+
+bool parsePauseKeys(std::wstring_view text, PauseKeys& keys) {
+  PauseKeys parsed;
+  if (!text.empty()) {
+    for (;;) {
+      const size_t plus = text.find(L'+');
+      int32_t code = 0;
+      if (!readCode(text.substr(0, plus), code) || keySlot(code) < 0 || parsed.count == maxPauseKeys) return false;
+      for (uint32_t i = 0; i < parsed.count; ++i)
+        if (parsed.codes[i] == code) return false;
+      parsed.codes[parsed.count++] = code;
+      if (plus == std::wstring_view::npos) break;
+      text.remove_prefix(plus + 1);
+    }
+  }
+  keys = parsed;
+  return true;
+}
+
+PauseKeys defaultPauseKeys() {
+  PauseKeys keys;
+  parsePauseKeys(defaultPauseKeysText, keys);
+  return keys;
+}
+
+bool isPaused(const PauseState& pause) { return pause.manual || pause.automatic; }
+
+KeyFollowed followKey(PauseState& pause, const PauseKeys& keys, int32_t code, bool keyDown, int32_t clockMs) {
+  KeyFollowed followed;
+  const int slot = keySlot(code);
+  if (slot < 0) return followed;
+  const auto now = static_cast<uint32_t>(clockMs);
+  if (!keyDown) {
+    pause.down.reset(static_cast<size_t>(slot));
+    pause.heldOver.reset(static_cast<size_t>(slot));
+    return followed;
+  }
+  const bool stale = static_cast<int32_t>(now - pause.lastDownMs[static_cast<size_t>(slot)]) > missedReleaseMs;
+  followed.press = !pause.down.test(static_cast<size_t>(slot)) || stale;
+  pause.down.set(static_cast<size_t>(slot));
+  pause.lastDownMs[static_cast<size_t>(slot)] = now;
+  if (!followed.press) return followed;
+  pause.heldOver.reset(static_cast<size_t>(slot));
+  bool inCombination = false, allDown = keys.count > 0;
+  for (uint32_t i = 0; i < keys.count; ++i) {
+    const int other = keySlot(keys.codes[i]);
+    if (other == slot) inCombination = true;
+    if (other < 0 || !pause.down.test(static_cast<size_t>(other))) allDown = false;
+  }
+  followed.togglesPause = inCombination && allDown;
+  return followed;
+}
+
+bool keyMayLight(const PauseState& pause, int32_t code) {
+  if (isPaused(pause)) return false;
+  const int slot = keySlot(code);
+  return slot < 0 || !pause.heldOver.test(static_cast<size_t>(slot));
+}
+
+bool setManualPause(PauseState& pause, InputState& input, bool on) {
+  const bool was = isPaused(pause);
+  pause.manual = on;
+  const bool changed = applyPauseChange(pause, input, was);
+  if (changed) requestFrame(input);
+  return changed;
+}
+
+bool setAutomaticPause(PauseState& pause, InputState& input, bool on) {
+  const bool was = isPaused(pause);
+  pause.automatic = on;
+  const bool changed = applyPauseChange(pause, input, was);
+  if (changed) requestFrame(input);
+  return changed;
+}
+
+void releaseAllInput(InputState& input) {
+  {
+    InputLockGuard lock;
+    input.pressedCodes.count = 0;
+    input.pressedSinceFrame.count = 0;
+    for (auto& count : input.wheelCount) count.store(0, std::memory_order_relaxed);
+  }
+  input.leftShiftDown = false;
+  input.rightShiftDown = false;
+  requestFrame(input);
+}
+
+void forgetKeysDown(PauseState& pause) {
+  pause.down.reset();
+  pause.heldOver.reset();
+}

@@ -1,0 +1,96 @@
+// Press counters over a bounded ring of press times.
+#include "input/press_counts.h"
+
+#include "config/stats_file.h"
+
+namespace {
+
+// Whether a press at `pressMs` still counts at `clockMs`. A press stamped a little after the
+// reader's clock (another thread read it first) counts; one from half a clock wrap ago not.
+bool inWindow(uint32_t pressMs, int32_t clockMs) {
+  const int32_t age = static_cast<int32_t>(static_cast<uint32_t>(clockMs) - pressMs);
+  return age < pressWindowMs && age > -pressWindowMs;
+}
+
+void addSaturating(std::atomic<uint32_t>& counter) {
+  uint32_t value = counter.load(std::memory_order_relaxed);
+  if (value != UINT32_MAX) counter.store(value + 1, std::memory_order_relaxed);
+}
+
+// The presses still in the ring and counted: from the newest back, at most a ring's worth.
+uint32_t countedInRing(const PressCounts& counts, uint32_t pushed) {
+  uint32_t since = pushed - counts.firstCounted.load(std::memory_order_relaxed);
+  return since < pressRingCapacity ? since : pressRingCapacity;
+}
+
+}  // namespace
+
+void countPress(PressCounts& counts, int32_t code, int32_t clockMs) {
+  const uint32_t n = counts.pushed.load(std::memory_order_relaxed);
+  counts.times[n % pressRingCapacity].store(static_cast<uint32_t>(clockMs), std::memory_order_relaxed);
+  counts.pushed.store(n + 1, std::memory_order_release);
+  // The window's oldest press moves on past those that left it, and never lags a ring behind.
+  uint32_t oldestKept = n + 1 - countedInRing(counts, n + 1);
+  if (static_cast<int32_t>(counts.windowStart - oldestKept) < 0) counts.windowStart = oldestKept;
+  while (counts.windowStart != n &&
+         !inWindow(counts.times[counts.windowStart % pressRingCapacity].load(std::memory_order_relaxed), clockMs))
+    ++counts.windowStart;
+  const uint32_t inLastSecond = n + 1 - counts.windowStart;
+  if (inLastSecond > counts.peak.load(std::memory_order_relaxed))
+    counts.peak.store(inLastSecond, std::memory_order_relaxed);
+  addSaturating(counts.total);
+  if (code >= 0 && code < countedCodeLimit) addSaturating(counts.perCode[static_cast<size_t>(code)]);
+  counts.changes.fetch_add(1, std::memory_order_release);
+}
+
+uint32_t pressesInLastSecond(const PressCounts& counts, int32_t clockMs) {
+  const uint32_t n = counts.pushed.load(std::memory_order_acquire);
+  const uint32_t held = countedInRing(counts, n);
+  uint32_t inLastSecond = 0;
+  while (inLastSecond < held &&
+         inWindow(counts.times[(n - 1 - inLastSecond) % pressRingCapacity].load(std::memory_order_relaxed), clockMs))
+    ++inLastSecond;
+  return inLastSecond;
+}
+
+bool nextPressExpiry(const PressCounts& counts, int32_t clockMs, int32_t& expiryMs) {
+  const uint32_t inLastSecond = pressesInLastSecond(counts, clockMs);
+  if (inLastSecond == 0) return false;
+  const uint32_t n = counts.pushed.load(std::memory_order_acquire);
+  // The oldest press still counted is the first to leave.
+  const uint32_t oldest = counts.times[(n - inLastSecond) % pressRingCapacity].load(std::memory_order_relaxed);
+  expiryMs = static_cast<int32_t>(oldest + static_cast<uint32_t>(pressWindowMs));
+  return true;
+}
+
+uint32_t presses(const PressCounts& counts, int32_t code) {
+  if (code < 0 || code >= countedCodeLimit) return 0;
+  return counts.perCode[static_cast<size_t>(code)].load(std::memory_order_relaxed);
+}
+
+void resetPressCounts(PressCounts& counts) {
+  const uint32_t n = counts.pushed.load(std::memory_order_relaxed);
+  counts.firstCounted.store(n, std::memory_order_relaxed);
+  counts.windowStart = n;
+  counts.total.store(0, std::memory_order_relaxed);
+  counts.peak.store(0, std::memory_order_relaxed);
+  for (auto& presses : counts.perCode) presses.store(0, std::memory_order_relaxed);
+  counts.changes.fetch_add(1, std::memory_order_release);
+}
+
+void copyPressCounts(const PressCounts& counts, StatsCounts& out) {
+  out = StatsCounts();
+  out.total = counts.total.load(std::memory_order_relaxed);
+  out.peak = counts.peak.load(std::memory_order_relaxed);
+  for (int32_t code = 0; code < countedCodeLimit; ++code)
+    if (uint32_t n = presses(counts, code)) out.keys.emplace_back(code, n);
+}
+
+void loadPressCounts(PressCounts& counts, const StatsCounts& in) {
+  resetPressCounts(counts);
+  counts.total.store(in.total, std::memory_order_relaxed);
+  counts.peak.store(in.peak, std::memory_order_relaxed);
+  for (const auto& [code, n] : in.keys)
+    if (code >= 0 && code < countedCodeLimit) counts.perCode[static_cast<size_t>(code)].store(n, std::memory_order_relaxed);
+  counts.changes.fetch_add(1, std::memory_order_release);
+}

@@ -1,0 +1,46 @@
+// Press counters: presses in the last second (a bounded ring of press times), the total
+// and the highest one-second count since the last reset, and presses per code. The hooks
+// count on the main thread, where the reset also runs; the render thread and the stats
+// writer only read.
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "input/input_codes.h"
+
+struct StatsCounts;
+
+// More presses than this within one second are counted as this many.
+constexpr uint32_t pressRingCapacity = 256;
+constexpr int32_t pressWindowMs = 1000;
+// Keyboard keys, keypad Enter, mouse buttons and pad buttons all lie below this.
+constexpr int32_t countedCodeLimit = 1152;
+
+struct PressCounts {
+  // Clock readings of the latest presses; slot (n mod capacity) holds press n.
+  std::array<std::atomic<uint32_t>, pressRingCapacity> times{};
+  std::atomic<uint32_t> pushed{0};        // presses ever put into the ring
+  std::atomic<uint32_t> firstCounted{0};  // presses before this one are from before a reset
+  uint32_t windowStart = 0;               // main thread's own: oldest press in the window
+  std::atomic<uint32_t> total{0};
+  std::atomic<uint32_t> peak{0};
+  std::array<std::atomic<uint32_t>, countedCodeLimit> perCode{};
+  // Moves at every count and reset, so readers know when to look again.
+  std::atomic<uint32_t> changes{0};
+};
+
+// One fresh press (not a repeat) of a key or button at the clock reading `clockMs`.
+// Constant work but for dropping the presses that left the window, each dropped once.
+void countPress(PressCounts& counts, int32_t code, int32_t clockMs);
+// Presses in the second up to `clockMs` (1000 ms later a press no longer counts).
+uint32_t pressesInLastSecond(const PressCounts& counts, int32_t clockMs);
+// When the value of pressesInLastSecond next falls on its own; false when it is 0.
+bool nextPressExpiry(const PressCounts& counts, int32_t clockMs, int32_t& expiryMs);
+uint32_t presses(const PressCounts& counts, int32_t code);
+// Every counter to 0 (main thread).
+void resetPressCounts(PressCounts& counts);
+
+// The counts as plain code/count pairs for the stats file, and back.
+void copyPressCounts(const PressCounts& counts, StatsCounts& out);
+void loadPressCounts(PressCounts& counts, const StatsCounts& in);
