@@ -31,6 +31,8 @@ VK = dict(BACK=0x08, TAB=0x09, RETURN=0x0D, PAUSE=0x13, CAPITAL=0x14, ESCAPE=0x1
           OEM_102=0xE2)
 NUMPAD_ENTER, MOUSE_LEFT, MOUSE_RIGHT, SPEED, WHEEL_UP, WHEEL_DOWN, WHEEL_RIGHT, WHEEL_LEFT, MOUSE_MIDDLE, \
     MOUSE_X1, MOUSE_X2 = range(1025, 1036)
+# Counters: presses in the last second, the best second, presses in all; "#" is the number.
+PRESSES_PER_SECOND, PEAK_PER_SECOND, TOTAL_PRESSES = range(1036, 1039)
 
 
 class Board:
@@ -353,6 +355,17 @@ def gaming():
     return b
 
 
+def rhythm():
+    """The four keys of a four-lane rhythm game, large, with the counters below them."""
+    b = Board()
+    for col, letter in enumerate("dfjk"):
+        b.key(ord(letter.upper()), col * 1.5, 0, 1.5, 1.5, letter.upper())
+    b.key(PRESSES_PER_SECOND, 0, 1.75, 2, 1, "KPS%20%#", small=1)
+    b.key(PEAK_PER_SECOND, 2, 1.75, 2, 1, "Peak%20%#", small=1)
+    b.key(TOTAL_PRESSES, 4, 1.75, 2, 1, "Total%20%#", small=1)
+    return b
+
+
 LAYOUTS_BY_FILE = [
     ("us_intl.kb", "Full-size", us_full),
     ("us_tenkeyless.kb", "Tenkeyless", us_tenkeyless),
@@ -366,6 +379,7 @@ LAYOUTS_BY_FILE = [
     ("numpad.kb", "Sets", numpad_alone),
     ("mouse.kb", "Sets", mouse_alone),
     ("gaming.kb", "Sets", gaming),
+    ("rhythm.kb", "Sets", rhythm),
 ]
 
 
