@@ -31,8 +31,8 @@ VK = dict(BACK=0x08, TAB=0x09, RETURN=0x0D, PAUSE=0x13, CAPITAL=0x14, ESCAPE=0x1
           OEM_102=0xE2)
 NUMPAD_ENTER, MOUSE_LEFT, MOUSE_RIGHT, SPEED, WHEEL_UP, WHEEL_DOWN, WHEEL_RIGHT, WHEEL_LEFT, MOUSE_MIDDLE, \
     MOUSE_X1, MOUSE_X2 = range(1025, 1036)
-# Counters: presses in the last second, the best second, presses in all; "#" is the number.
-PRESSES_PER_SECOND, PEAK_PER_SECOND, TOTAL_PRESSES = range(1036, 1039)
+# Counters: presses in the last second, presses in all, the best second; "#" is the number.
+PRESSES_PER_SECOND, TOTAL_PRESSES, PEAK_PER_SECOND = range(1036, 1039)
 
 
 class Board:

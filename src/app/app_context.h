@@ -11,6 +11,7 @@
 
 #include "config/config_store.h"
 #include "config/startup_settings.h"
+#include "config/stats_file.h"
 #include "layout/keyboard_layout.h"
 #include "render/device_state.h"
 #include "render/render_thread.h"
@@ -39,6 +40,8 @@ struct AppContext {
   // What the render thread works on, and the thread.
   RenderThreadContext rendering;
   HANDLE renderThread = nullptr;
+  // The press counts' file beside the settings, and its writer thread.
+  StatsWriter stats;
 
   // How many steps of the start-up order are running, for the teardown.
   size_t startedSteps = 0;

@@ -4,9 +4,12 @@
 #include "app/mouse_hook_rule.h"
 #include "app/session_watch.h"
 #include "config/live_settings.h"
+#include "config/stats_file.h"
+#include "input/code_kinds.h"
 #include "input/hooks.h"
 #include "input/input_state.h"
 #include "input/input_upkeep.h"
+#include "input/press_counts.h"
 #include "platform/input_lock.h"
 #include "render/renderer_d3d9.h"
 #include "ui/main_window.h"
@@ -72,6 +75,24 @@ void stopRendering(AppContext& context) {
   context.renderer = nullptr;
 }
 
+// The counts the hooks add to, from the last run. Counted only for a layout that shows a
+// counter or with "keyCounts" on, so a default run never writes the file.
+void startPressCounts(AppContext& context) {
+  for (const KeyDefinition& key : context.layout->keys)
+    if (codeKindOf(key.keyCode).liveLabel == LiveLabel::Counter) inputState.counts.countersShown = true;
+  openStatsWriter(context.stats, context.exeDirectory + statsFileName, pressCountsSource(inputState.counts));
+  context.window.stats = &context.stats;
+  startStatsWriter(context.stats);
+}
+
+// After the hooks: nothing counts any more. Written only when the counts changed since
+// the file was read or last written.
+void stopPressCounts(AppContext& context) {
+  stopStatsWriter(context.stats);
+  context.window.stats = nullptr;
+  saveStatsNow(context.stats);
+}
+
 bool startStep(StartStep step, void* target) {
   AppContext& context = *static_cast<AppContext*>(target);
   switch (step) {
@@ -83,6 +104,9 @@ bool startStep(StartStep step, void* target) {
       return context.mainWindow != nullptr;
     case StartStep::Rendering:
       return startRendering(context);
+    case StartStep::PressCounts:
+      startPressCounts(context);
+      return true;
     case StartStep::InputHooks: {
       const InputSettings settings = readInputSettings(*context.store);
       const bool withMouse = mouseHookWanted(settings.hookMouse, context.layout->hasMouseElements, settings.trapMouse);
@@ -110,6 +134,9 @@ void stopStep(StartStep step, void* target) {
       break;
     case StartStep::Rendering:
       stopRendering(context);
+      break;
+    case StartStep::PressCounts:
+      stopPressCounts(context);
       break;
     case StartStep::InputHooks:
       stopInputHooks();

@@ -107,7 +107,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   if (message.endsProgram) return 0;
   app.elevated = processIsElevated();
 
-  // The input lock, the window, the renderer with its thread, the hooks, the session watch.
+  // The input lock, the window, the renderer with its thread, the press counts, the hooks,
+  // the session watch.
   StartupOutcome started = startInOrder(steps);
   app.startedSteps = started.started;
   if (started.failure) {

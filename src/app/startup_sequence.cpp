@@ -5,6 +5,9 @@ const StartStepRow startupOrder[startupStepCount] = {
     {StartStep::InputLock, Failure::InputLock},
     {StartStep::Window, Failure::Window},
     {StartStep::Rendering, Failure::NoDirect3D},
+    // Before the hooks, which count; a stats file that cannot be read or written is no
+    // reason to end.
+    {StartStep::PressCounts, std::nullopt},
     {StartStep::InputHooks, Failure::KeyboardHook},
     {StartStep::SessionWatch, std::nullopt},
 };

@@ -11,6 +11,7 @@ enum class StartStep {
   InputLock,     // the lock the hooks, the window and the render thread share
   Window,        // the main window, created and shown
   Rendering,     // the Direct3D renderer and the render thread that draws with it
+  PressCounts,   // the counts of the last run, and the thread that writes them now and then
   InputHooks,    // the low-level keyboard hook (and the mouse hook when wanted)
   SessionWatch,  // session notifications, for the Caps Lock re-read at unlock
 };
@@ -22,7 +23,7 @@ struct StartStepRow {
   std::optional<Failure> failure;
 };
 
-constexpr size_t startupStepCount = 5;
+constexpr size_t startupStepCount = 6;
 // The order the steps start in. The hooks come last but one: a low-level hook stalls every
 // key and mouse move of the desktop until its thread pumps messages.
 extern const StartStepRow startupOrder[startupStepCount];

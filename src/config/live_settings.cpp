@@ -4,7 +4,24 @@
 
 #include "config/colors.h"
 #include "config/config_store.h"
+#include "config/foreground_names.h"
 #include "config/setting_keys.h"
+
+namespace {
+
+// An optional setting: its default while the file lacks it or holds what it does not accept.
+std::wstring optionalText(const ConfigStore& store, const wchar_t* key, const wchar_t* fallback,
+                          bool (*accepts)(std::wstring_view)) {
+  if (!contains(store, key)) return fallback;
+  std::wstring text = getString(store, key);
+  return !accepts || accepts(text) ? text : std::wstring(fallback);
+}
+
+bool optionalSwitch(const ConfigStore& store, const wchar_t* key) {
+  return contains(store, key) && getInt(store, key) == 1;
+}
+
+}  // namespace
 
 FrameSettings readFrameSettings(const ConfigStore& store) {
   FrameSettings s;
@@ -18,6 +35,8 @@ FrameSettings readFrameSettings(const ConfigStore& store) {
   s.looseOutline = frameColor(store, outlineColorKeys);
   s.heldOutline = frameColor(store, outlinePressedColorKeys);
   s.scrollCounter = getInt(store, settingScrollCounter) == 1;
+  s.keyCounts = optionalSwitch(store, settingKeyCounts);
+  s.smallFontSize = getInt(store, settingFontSizeSmall);
   return s;
 }
 
@@ -42,6 +61,9 @@ InputSettings readInputSettings(const ConfigStore& store) {
   s.trapMouse = getInt(store, settingTrapMouse) == 1;
   s.hookMouse = getInt(store, settingHookMouse) == 1;
   s.scrollHold = getInt(store, settingScrollHold);
+  parseKeyCombination(optionalText(store, settingPauseKeys, defaultPauseKeysText, isKeyCombination), s.pauseKeys);
+  s.pauseFor = optionalText(store, settingPauseFor, defaultPauseForText, nullptr);
+  s.keyCounts = optionalSwitch(store, settingKeyCounts);
   return s;
 }
 
@@ -67,7 +89,7 @@ bool operator==(const FrameSettings& a, const FrameSettings& b) {
   return a.background == b.background && a.looseFace == b.looseFace && a.heldFace == b.heldFace &&
          a.looseLabel == b.looseLabel && a.heldLabel == b.heldLabel && a.looseOutline == b.looseOutline &&
          a.heldOutline == b.heldOutline && a.outlineLoose == b.outlineLoose && a.outlineHeld == b.outlineHeld &&
-         a.scrollCounter == b.scrollCounter;
+         a.scrollCounter == b.scrollCounter && a.keyCounts == b.keyCounts && a.smallFontSize == b.smallFontSize;
 }
 
 bool operator==(const MouseIndicatorSettings& a, const MouseIndicatorSettings& b) {

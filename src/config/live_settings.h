@@ -3,6 +3,9 @@
 // change count has moved, so a frame parses no text and a hook event looks nothing up.
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "config/key_combination.h"
 
 struct ConfigStore;
 
@@ -14,6 +17,8 @@ struct FrameSettings {
   uint32_t looseOutline = 0, heldOutline = 0;
   bool outlineLoose = false, outlineHeld = false;
   bool scrollCounter = false;  // held wheel keys show their notch count
+  bool keyCounts = false;      // every key and button shows how often it was pressed
+  int32_t smallFontSize = 0;   // "fontSizeSmall" as clamped for the font (unscaled)
 };
 
 struct MouseIndicatorSettings {
@@ -29,6 +34,9 @@ struct InputSettings {
   bool trapMouse = false;
   bool hookMouse = false;
   int32_t scrollHold = 0;  // milliseconds a wheel direction stays lit
+  KeyCombination pauseKeys;  // held together: toggles the pause
+  std::wstring pauseFor;     // programs whose windows pause Keyvista, separated by ";"
+  bool keyCounts = false;    // presses are counted for the per-key numbers
 };
 
 struct LiveSettings {

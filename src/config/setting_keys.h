@@ -43,6 +43,10 @@ constexpr const wchar_t* settingTrapMouse = L"trapMouse";
 constexpr const wchar_t* settingScrollHold = L"scrollHold";
 constexpr const wchar_t* settingScrollCounter = L"scrollCounter";
 constexpr const wchar_t* settingMouseSensitivity = L"mouseSensitivity";
+// Optional: not among the defaults, written only once set.
+constexpr const wchar_t* settingPauseKeys = L"pauseKeys";
+constexpr const wchar_t* settingPauseFor = L"pauseFor";
+constexpr const wchar_t* settingKeyCounts = L"keyCounts";
 
 constexpr const wchar_t* settingOutline = L"outline";
 constexpr const wchar_t* settingOutlineR = L"outlineR";

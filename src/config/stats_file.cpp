@@ -103,14 +103,15 @@ bool saveStatsFile(const std::wstring& path, const StatsCounts& counts) {
   return replaceFileContents(path, formatStatsFile(counts));
 }
 
-StatsLoad openStatsWriter(StatsWriter& writer, const std::wstring& path, const StatsSource& source,
-                          StatsCounts& counts, uint32_t stampNow) {
+StatsLoad openStatsWriter(StatsWriter& writer, const std::wstring& path, const StatsSource& source) {
+  std::lock_guard<std::mutex> lock(writer.writing);
   writer.path = path;
   writer.source = source;
-  StatsLoad load = loadStatsFile(path, counts);
+  StatsCounts counts;
+  const StatsLoad load = loadStatsFile(path, counts);
   writer.mayWrite = load != StatsLoad::Unreadable;
-  std::lock_guard<std::mutex> lock(writer.writing);
-  writer.writtenStamp = stampNow;
+  if (source.load) source.load(source.context, counts);
+  if (source.changeStamp) writer.writtenStamp = source.changeStamp(source.context);
   return load;
 }
 

@@ -39,12 +39,14 @@ StatsLoad loadStatsFile(const std::wstring& path, StatsCounts& counts);
 // The same safe replace as the settings: the old file stays whole until the new one is.
 bool saveStatsFile(const std::wstring& path, const StatsCounts& counts);
 
-// Where the counts come from: `changeStamp` moves whenever they change, `snapshot` copies
-// them. Both are called on the writer's thread as well as on the caller of saveStatsNow.
+// Where the counts live: `changeStamp` moves whenever they change, `snapshot` copies them
+// (both called on the writer's thread as well as on the caller of saveStatsNow), `load`
+// takes what the file held (once, from openStatsWriter).
 struct StatsSource {
   void* context = nullptr;
   uint32_t (*changeStamp)(void* context) = nullptr;
   void (*snapshot)(void* context, StatsCounts& counts) = nullptr;
+  void (*load)(void* context, const StatsCounts& counts) = nullptr;
 };
 
 constexpr int32_t statsWriteIntervalMs = 60 * 1000;
@@ -63,10 +65,9 @@ struct StatsWriter {
   std::thread thread;
 };
 
-// Reads the file as loadStatsFile does and sets the writer up for it: the counts read are
-// what the file holds, so nothing is written until they change from `stampNow`.
-StatsLoad openStatsWriter(StatsWriter& writer, const std::wstring& path, const StatsSource& source,
-                          StatsCounts& counts, uint32_t stampNow);
+// Reads the file as loadStatsFile does into the source and sets the writer up for it: the
+// file holds what was read, so nothing is written until the counts change.
+StatsLoad openStatsWriter(StatsWriter& writer, const std::wstring& path, const StatsSource& source);
 // Starts the thread that writes the counts each interval while they change.
 void startStatsWriter(StatsWriter& writer);
 // Ends that thread without writing; safe when it was never started.

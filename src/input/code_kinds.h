@@ -13,6 +13,7 @@ enum class CodeKindId : uint8_t {
   MouseButton,
   SpeedIndicator,
   WheelDirection,
+  Counter,
   Unassigned,  // a code no source reports
 };
 
@@ -26,6 +27,7 @@ enum class CodePaint : uint8_t {
 enum class LiveLabel : uint8_t {
   None,
   WheelCount,  // the notches of its wheel direction, while "scrollCounter" is on
+  Counter,     // always: its counter's number in place of "#" in the label
 };
 
 enum class CodeNaming : uint8_t {
@@ -56,6 +58,7 @@ inline constexpr const char* const mainButtonNames[] = {"MouseLeft", "MouseRight
 inline constexpr const char* const speedIndicatorNames[] = {"MouseSpeedIndicator"};
 inline constexpr const char* const wheelNames[] = {"WheelUp", "WheelDown", "WheelRight", "WheelLeft"};
 inline constexpr const char* const otherButtonNames[] = {"MouseMiddle", "MouseX1", "MouseX2"};
+inline constexpr const char* const counterNames[] = {"PressesPerSecond", "TotalPresses", "PeakPerSecond"};
 
 // In code order. The left and right buttons are asked of the platform as virtual keys 1
 // and 2; the middle and extra buttons and the keypad Enter never are.
@@ -74,6 +77,8 @@ inline constexpr CodeKind codeKinds[] = {
      false, 0, CodeNaming::Own, wheelNames},
     {CodeKindId::MouseButton, MouseMiddle, MouseX2, true, CodePaint::Face, LiveLabel::None, false, 0,
      CodeNaming::Own, otherButtonNames},
+    {CodeKindId::Counter, PressesPerSecond, PeakPerSecond, false, CodePaint::Face, LiveLabel::Counter, false, 0,
+     CodeNaming::Own, counterNames},
 };
 
 // The row of codes that no source reports (0, 256 to 1024, and every code past the table):

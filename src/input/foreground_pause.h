@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-constexpr const wchar_t* defaultPauseForText =
-    L"KeePass.exe;KeePassXC.exe;1Password.exe;Bitwarden.exe;CredentialUIBroker.exe";
 
 // Whether the file name of `imagePath` (after its last "\" or "/") is one of the names in
 // `list`, separated by ";", compared without case. An empty path is never named.

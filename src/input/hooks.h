@@ -10,3 +10,9 @@ struct ConfigStore;
 bool startInputHooks(const ConfigStore& store, void* window, bool withMouseHook);
 // Removes whichever of the two hooks is installed; safe to call again.
 void stopInputHooks();
+
+// Posted to the main window when the pause begins or ends.
+constexpr unsigned pauseChangedMessage = 0x8000 + 0x60;
+// Main thread: pauses or resumes by the program now in front (the hooks do the same at
+// each key-down). Returns whether the pause began or ended.
+bool followForegroundPause();

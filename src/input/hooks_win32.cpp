@@ -4,6 +4,8 @@
 
 #include "config/live_settings.h"
 #include "config/text_ops.h"
+#include "input/foreground_pause.h"
+#include "input/foreground_win32.h"
 #include "input/hook_decode.h"
 #include "input/hooks.h"
 #include "input/input_clock.h"
@@ -31,13 +33,28 @@ const InputSettings& currentHookSettings() {
   return hookSettings.input;
 }
 
+ForegroundWatch foregroundWatch;
+
+// Whether the program in front is named in "pauseFor": asked before a key-down is shown,
+// so the first key of a password already finds the pause on.
+bool followForeground(const InputSettings& settings) {
+  const bool named = !settings.pauseFor.empty() &&
+                     foregroundIsNamed(foregroundWatch, foregroundWindowNow(), settings.pauseFor,
+                                       hookSettings.storeChange, programPathOfWindow);
+  return setAutomaticPause(inputState.pause, inputState, named);
+}
+
 LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
   // A negative code must go on untouched; events arrive with HC_ACTION (0).
   if (nCode >= 0) {
     const KBDLLHOOKSTRUCT& event = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     const InputRecord record = decodeKeyboardEvent(static_cast<uint32_t>(wParam), event.vkCode, event.flags);
     std::optional<int32_t> titleCode;
-    bool swallow = applyInputRecord(inputState, currentHookSettings(), record, wheelClockMs(), &titleCode);
+    const InputSettings& settings = currentHookSettings();
+    const bool wasPaused = isPaused(inputState.pause);
+    if (record.action == InputAction::Down) followForeground(settings);
+    bool swallow = applyInputRecord(inputState, settings, record, wheelClockMs(), &titleCode);
+    if (isPaused(inputState.pause) != wasPaused) PostMessageW(static_cast<HWND>(hooked.window), pauseChangedMessage, 0, 0);
     if (titleCode) SetWindowTextW(static_cast<HWND>(hooked.window), formatInt(*titleCode).c_str());
     if (swallow) return 1;
   }
@@ -72,6 +89,11 @@ bool startInputHooks(const ConfigStore& store, void* window, bool withMouseHook)
   // Without the keyboard hook the program does not run on, so no mouse hook is left behind.
   if (keyboardHook && withMouseHook) mouseHook = install(WH_MOUSE_LL, mouseHookProc);
   return keyboardHook != nullptr;
+}
+
+bool followForegroundPause() {
+  if (!hooked.store) return false;
+  return followForeground(currentHookSettings());
 }
 
 void stopInputHooks() {

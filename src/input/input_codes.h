@@ -17,6 +17,10 @@ constexpr InputCode WheelLeft = 1032;
 constexpr InputCode MouseMiddle = 1033;
 constexpr InputCode MouseX1 = 1034;
 constexpr InputCode MouseX2 = 1035;
+// Counter keys: labels with a live number, never held.
+constexpr InputCode PressesPerSecond = 1036;  // presses in the last 1000 ms
+constexpr InputCode TotalPresses = 1037;      // presses since the counters were reset
+constexpr InputCode PeakPerSecond = 1038;     // the highest PressesPerSecond since then
 
 constexpr int32_t leftShiftKey = 160;
 constexpr int32_t rightShiftKey = 161;

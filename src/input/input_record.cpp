@@ -4,6 +4,8 @@
 #include "config/live_settings.h"
 #include "input/code_kinds.h"
 #include "input/input_state.h"
+#include "input/pause.h"
+#include "input/press_counts.h"
 
 namespace {
 
@@ -29,21 +31,44 @@ void sampleMovement(InputState& input, int32_t x, int32_t y, uint32_t time) {
   input.lastMouseTime = time;
 }
 
-bool applyKey(InputState& input, const InputSettings& settings, const InputRecord& record,
+bool countingWanted(const InputState& input, const InputSettings& settings) {
+  return settings.keyCounts || input.counts.countersShown.load(std::memory_order_relaxed);
+}
+
+bool applyKey(InputState& input, const InputSettings& settings, const InputRecord& record, int32_t clockMs,
               std::optional<int32_t>* titleCode) {
   const InputCode code = record.code;
+  const bool down = record.action == InputAction::Down, up = record.action == InputAction::Up;
+  // Followed from the start, so a key held since before the first frame is known to be down.
+  KeyFollowed followed;
+  if (down || up) followed = followKey(input.pause, settings.pauseKeys, code, down, clockMs);
   // Until the first frame is on screen nothing is recorded or swallowed.
   if (!input.firstFrameDrawn) {
     trackCapsLock(input, record.action, code, false);
     return false;
   }
-  if (record.action == InputAction::Down) {
-    addPressedCode(input, code);
-    if (code == leftShiftKey) input.leftShiftDown = true;
-    if (code == rightShiftKey) input.rightShiftDown = true;
+  if (followed.togglesPause) setManualPause(input.pause, input, !input.pause.manual);
+  if (isPaused(input.pause)) {
+    // Nothing lights, counts, traps or reaches the title; a release still lets go.
+    if (up) {
+      removePressedCode(input, code);
+      if (code == leftShiftKey) input.leftShiftDown = false;
+      if (code == rightShiftKey) input.rightShiftDown = false;
+    }
+    trackCapsLock(input, record.action, code, false);
+    return false;
+  }
+  if (down) {
+    if (followed.press && !followed.togglesPause && countsPresses(code) && countingWanted(input, settings))
+      countPress(input.counts, code, clockMs);
+    if (keyMayLight(input.pause, code)) {
+      addPressedCode(input, code);
+      if (code == leftShiftKey) input.leftShiftDown = true;
+      if (code == rightShiftKey) input.rightShiftDown = true;
+    }
     if (settings.debug && titleCode) *titleCode = code;
     requestFrame(input);
-  } else if (record.action == InputAction::Up) {
+  } else if (up) {
     // Toggled before the trap test, so the release that turns trapping on is swallowed.
     if (code == scrollLockKey) input.trapActive = !input.trapActive;
     removePressedCode(input, code);
@@ -58,8 +83,17 @@ bool applyKey(InputState& input, const InputSettings& settings, const InputRecor
 
 bool applyMouse(InputState& input, const InputSettings& settings, const InputRecord& record, int32_t clockMs) {
   if (!input.firstFrameDrawn) return false;
+  if (isPaused(input.pause)) {
+    // Buttons and wheel stay dark and the speed indicator rests; a release still lets go.
+    if (record.action == InputAction::Up) removePressedCode(input, record.code);
+    return false;
+  }
   switch (record.action) {
-    case InputAction::Down: addPressedCode(input, record.code); requestFrame(input); break;
+    case InputAction::Down:
+      if (countingWanted(input, settings) && countsPresses(record.code)) countPress(input.counts, record.code, clockMs);
+      addPressedCode(input, record.code);
+      requestFrame(input);
+      break;
     case InputAction::Up: removePressedCode(input, record.code); requestFrame(input); break;
     case InputAction::Notch:
       recordNotch(input, settings.scrollHold, record.code, clockMs);
@@ -78,7 +112,7 @@ bool applyInputRecord(InputState& input, const InputSettings& settings, const In
                       std::optional<int32_t>* titleCode) {
   if (titleCode) titleCode->reset();
   switch (record.device) {
-    case InputDevice::Keyboard: return applyKey(input, settings, record, titleCode);
+    case InputDevice::Keyboard: return applyKey(input, settings, record, clockMs, titleCode);
     case InputDevice::Mouse: return applyMouse(input, settings, record, clockMs);
   }
   return false;

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "input/code_kinds.h"
+#include "input/pause.h"
+#include "input/press_counts.h"
 
 // Every virtual key and every code above 1024 fits with room to spare, so adding never
 // allocates inside a hook; a code that finds the list full is not shown.
@@ -72,6 +74,8 @@ struct InputState {
   // Movement samples the mouse hook has pushed, so the render pass can tell a mouse that
   // still moves from one that rests.
   std::atomic<uint32_t> speedSampleCount{0};
+  PauseState pause;
+  PressCounts counts;
 };
 
 // The process's one input state, which every source feeds and the render thread draws.

@@ -14,17 +14,6 @@ int keySlot(int32_t code) {
   return -1;
 }
 
-bool readCode(std::wstring_view text, int32_t& code) {
-  if (text.empty() || text.size() > 5) return false;
-  int32_t value = 0;
-  for (wchar_t c : text) {
-    if (c < L'0' || c > L'9') return false;
-    value = value * 10 + (c - L'0');
-  }
-  code = value;
-  return true;
-}
-
 bool applyPauseChange(PauseState& pause, InputState& input, bool wasPaused) {
   const bool paused = isPaused(pause);
   if (paused == wasPaused) return false;
@@ -37,33 +26,9 @@ bool applyPauseChange(PauseState& pause, InputState& input, bool wasPaused) {
 
 }  // namespace
 
-bool parsePauseKeys(std::wstring_view text, PauseKeys& keys) {
-  PauseKeys parsed;
-  if (!text.empty()) {
-    for (;;) {
-      const size_t plus = text.find(L'+');
-      int32_t code = 0;
-      if (!readCode(text.substr(0, plus), code) || keySlot(code) < 0 || parsed.count == maxPauseKeys) return false;
-      for (uint32_t i = 0; i < parsed.count; ++i)
-        if (parsed.codes[i] == code) return false;
-      parsed.codes[parsed.count++] = code;
-      if (plus == std::wstring_view::npos) break;
-      text.remove_prefix(plus + 1);
-    }
-  }
-  keys = parsed;
-  return true;
-}
-
-PauseKeys defaultPauseKeys() {
-  PauseKeys keys;
-  parsePauseKeys(defaultPauseKeysText, keys);
-  return keys;
-}
-
 bool isPaused(const PauseState& pause) { return pause.manual || pause.automatic; }
 
-KeyFollowed followKey(PauseState& pause, const PauseKeys& keys, int32_t code, bool keyDown, int32_t clockMs) {
+KeyFollowed followKey(PauseState& pause, const KeyCombination& keys, int32_t code, bool keyDown, int32_t clockMs) {
   KeyFollowed followed;
   const int slot = keySlot(code);
   if (slot < 0) return followed;

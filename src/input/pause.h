@@ -6,25 +6,10 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
-#include <string_view>
+
+#include "config/key_combination.h"
 
 struct InputState;
-
-constexpr uint32_t maxPauseKeys = 8;
-
-struct PauseKeys {
-  std::array<int32_t, maxPauseKeys> codes{};
-  uint32_t count = 0;  // 0: no combination
-};
-
-// Both Ctrl keys.
-constexpr const wchar_t* defaultPauseKeysText = L"162+163";
-
-// Keyboard codes (1 to 255, and 1025 for keypad Enter) joined by "+", each once, at most
-// maxPauseKeys; the empty text names no combination. False, with `keys` untouched, for
-// anything else.
-bool parsePauseKeys(std::wstring_view text, PauseKeys& keys);
-PauseKeys defaultPauseKeys();
 
 // Slots of the keyboard codes: the virtual keys, then keypad Enter.
 constexpr size_t keySlotCount = 257;
@@ -51,7 +36,7 @@ struct KeyFollowed {
 };
 
 // Follows one keyboard event as the hook sees it (main thread), paused or not.
-KeyFollowed followKey(PauseState& pause, const PauseKeys& keys, int32_t code, bool keyDown, int32_t clockMs);
+KeyFollowed followKey(PauseState& pause, const KeyCombination& keys, int32_t code, bool keyDown, int32_t clockMs);
 // Whether the key may light now: not paused, and not held over from a pause.
 bool keyMayLight(const PauseState& pause, int32_t code);
 

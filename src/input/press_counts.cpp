@@ -2,6 +2,7 @@
 #include "input/press_counts.h"
 
 #include "config/stats_file.h"
+#include "input/code_kinds.h"
 
 namespace {
 
@@ -93,4 +94,51 @@ void loadPressCounts(PressCounts& counts, const StatsCounts& in) {
   for (const auto& [code, n] : in.keys)
     if (code >= 0 && code < countedCodeLimit) counts.perCode[static_cast<size_t>(code)].store(n, std::memory_order_relaxed);
   counts.changes.fetch_add(1, std::memory_order_release);
+}
+
+bool countsPresses(int32_t code) {
+  switch (codeKindOf(code).kind) {
+    case CodeKindId::KeyboardKey:
+    case CodeKindId::NumpadEnter:
+    case CodeKindId::MouseButton: return true;
+    default: return false;
+  }
+}
+
+std::wstring counterLabel(std::wstring_view label, std::wstring_view number) {
+  std::wstring text;
+  const size_t mark = label.find(L'#');
+  if (mark == std::wstring_view::npos) {
+    text.assign(label);
+    if (!text.empty()) text += L' ';
+    text.append(number);
+    return text;
+  }
+  for (wchar_t c : label) {
+    if (c == L'#')
+      text.append(number);
+    else
+      text += c;
+  }
+  return text;
+}
+
+uint32_t counterValue(const PressCounts& counts, int32_t code, int32_t clockMs) {
+  switch (code) {
+    case PressesPerSecond: return pressesInLastSecond(counts, clockMs);
+    case TotalPresses: return counts.total.load(std::memory_order_relaxed);
+    case PeakPerSecond: return counts.peak.load(std::memory_order_relaxed);
+  }
+  return 0;
+}
+
+StatsSource pressCountsSource(PressCounts& counts) {
+  StatsSource source;
+  source.context = &counts;
+  source.changeStamp = [](void* context) {
+    return static_cast<PressCounts*>(context)->changes.load(std::memory_order_acquire);
+  };
+  source.snapshot = [](void* context, StatsCounts& out) { copyPressCounts(*static_cast<PressCounts*>(context), out); };
+  source.load = [](void* context, const StatsCounts& in) { loadPressCounts(*static_cast<PressCounts*>(context), in); };
+  return source;
 }

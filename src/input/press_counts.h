@@ -6,10 +6,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "input/input_codes.h"
 
 struct StatsCounts;
+struct StatsSource;
 
 // More presses than this within one second are counted as this many.
 constexpr uint32_t pressRingCapacity = 256;
@@ -28,7 +31,17 @@ struct PressCounts {
   std::array<std::atomic<uint32_t>, countedCodeLimit> perCode{};
   // Moves at every count and reset, so readers know when to look again.
   std::atomic<uint32_t> changes{0};
+  // The layout shows a counter key: presses are counted (as they are with "keyCounts" on).
+  std::atomic<bool> countersShown{false};
 };
+
+// Whether presses of the code count: keyboard keys and mouse buttons (not the wheel).
+bool countsPresses(int32_t code);
+// A counter key's label with its number: "#" stands for it, and a label without one gets
+// a space and the number after it.
+std::wstring counterLabel(std::wstring_view label, std::wstring_view number);
+// The number a counter code shows.
+uint32_t counterValue(const PressCounts& counts, int32_t code, int32_t clockMs);
 
 // One fresh press (not a repeat) of a key or button at the clock reading `clockMs`.
 // Constant work but for dropping the presses that left the window, each dropped once.
@@ -44,3 +57,5 @@ void resetPressCounts(PressCounts& counts);
 // The counts as plain code/count pairs for the stats file, and back.
 void copyPressCounts(const PressCounts& counts, StatsCounts& out);
 void loadPressCounts(PressCounts& counts, const StatsCounts& in);
+// The counts as the stats writer reads and loads them.
+StatsSource pressCountsSource(PressCounts& counts);

@@ -8,6 +8,7 @@
 
 #include "config/text_ops.h"
 #include "input/code_kinds.h"
+#include "input/press_counts.h"
 #include "input/virtual_keys.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
@@ -245,7 +246,9 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
              wideToUtf8(labels[l]->substr(open, length)) +
              ", which is not an escape Keyvista knows (they are case-sensitive): it is shown as written");
       if (options.labelWidth && !labels[l]->empty() && key.width > 0) {
-        double drawn = options.labelWidth(*labels[l], key.useSmallFont);
+        // A counter's label is measured with a four-digit number where it shows one.
+        const bool counter = codeKindOf(key.keyCode).liveLabel == LiveLabel::Counter;
+        double drawn = options.labelWidth(counter ? counterLabel(*labels[l], L"9999") : *labels[l], key.useSmallFont);
         if (drawn > key.width && !paintsIndicator(key.keyCode))
           warnAt(7 + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " + number(std::ceil(drawn)) +
                " px wide in the " + (key.useSmallFont ? "small font (" + options.smallFontName : "large font (" +

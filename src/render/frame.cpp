@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "input/input_state.h"
+#include "input/pause.h"
+#include "input/press_counts.h"
 #include "layout/keyboard_layout.h"
 #include "render/mouse_indicator.h"
 
@@ -128,6 +130,7 @@ LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
   for (size_t i = 0; i < count; ++i) {
     const KeyDefinition& key = layout.keys[i];
     if (paintsIndicator(key.keyCode)) drawing.hasIndicator = true;
+    if (codeKindOf(key.keyCode).liveLabel == LiveLabel::Counter) drawing.hasCounters = true;
     else if (key.keyCode <= highestInputCode) drawing.shownCodes.set(key.keyCode);
     plain.push_back(paintedBox(key, false));
     outlined.push_back(paintedBox(key, true));
@@ -145,14 +148,25 @@ bool operator==(const FrameState& a, const FrameState& b) {
     if (a.wheelCount[d] != b.wheelCount[d]) return false;
   return a.held == b.held && a.shiftDown == b.shiftDown && a.capsLockOn == b.capsLockOn && a.speedX == b.speedX &&
          a.speedY == b.speedY && a.clientWidth == b.clientWidth && a.clientHeight == b.clientHeight &&
-         a.colors == b.colors && a.indicator == b.indicator;
+         a.colors == b.colors && a.indicator == b.indicator && a.paused == b.paused &&
+         std::equal(std::begin(a.counters), std::end(a.counters), std::begin(b.counters)) &&
+         a.keyCounts == b.keyCounts;
+}
+
+LabelRect pausedBadgeRect(int32_t smallFontSize) {
+  int32_t size = smallFontSize < 0 ? -smallFontSize : smallFontSize;
+  if (size == 0) size = 20;
+  if (size > 500) size = 500;
+  // Room for the word in the small font, a little air around it.
+  return LabelRect{2, 2, 2 + size * 4, 2 + size * 13 / 10};
 }
 
 FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& held, const InputState& input,
                              const LiveSettings& settings, bool capsLockOn, int32_t clientWidth,
-                             int32_t clientHeight) {
+                             int32_t clientHeight, int32_t clockMs) {
   FrameState state;
-  for (uint32_t i = 0; i < held.count; ++i) {
+  state.paused = isPaused(input.pause);
+  for (uint32_t i = 0; i < held.count && !state.paused; ++i) {
     int32_t code = held.codes[i];
     if (code >= 0 && code <= highestInputCode && drawing.shownCodes.test(static_cast<size_t>(code)))
       state.held.set(static_cast<size_t>(code));
@@ -168,6 +182,13 @@ FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& h
     state.speedY = mean(input.speedY);
     state.indicator = settings.indicator;
   }
+  if (drawing.hasCounters)
+    for (int c = 0; c < 3; ++c) state.counters[c] = counterValue(input.counts, PressesPerSecond + c, clockMs);
+  if (settings.frame.keyCounts) {
+    const std::vector<KeyDefinition>& keys = drawing.layout->keys;
+    state.keyCounts.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) state.keyCounts[i] = presses(input.counts, keys[i].keyCode);
+  }
   state.clientWidth = clientWidth;
   state.clientHeight = clientHeight;
   state.colors = settings.frame;
@@ -182,7 +203,8 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
   FrameBatch batch;
   batch.faces.reserve(keys.size() * 6);
   batch.labels.reserve(keys.size());
-  batch.counters.reserve(wheelDirectionCount);
+  // Live texts: wheel counts, counter keys and per-key counts, at most one per key.
+  batch.counters.reserve(keys.size() + 1);
 
   const std::vector<bool>& overlaps =
       settings.outlineLoose || settings.outlineHeld ? drawing.overlapsEarlierWithOutlines : drawing.overlapsEarlier;
@@ -207,17 +229,32 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
     const std::wstring* text = useShiftedLabel(key.capsInvertsShift, state.shiftDown, state.capsLockOn)
                                    ? &key.shiftedLabel
                                    : &key.label;
+    // Reserved up front, one per key; a text past that flushes first, so the labels never
+    // point into moved strings.
+    auto liveText = [&](std::wstring value) -> const std::wstring* {
+      if (batch.counters.size() == batch.counters.capacity() && !flushBatch(canvas, batch, stop)) return nullptr;
+      batch.counters.push_back(std::move(value));
+      return &batch.counters.back();
+    };
     if (isHeld && settings.scrollCounter && kind.liveLabel == LiveLabel::WheelCount) {
-      // Reserved up front for the four wheel directions; a fifth counter flushes first,
-      // so the labels never point into moved strings.
-      if (batch.counters.size() == batch.counters.capacity() && !flushBatch(canvas, batch, stop))
-        return abandon();
-      batch.counters.push_back(std::to_wstring(state.wheelCount[wheelDirection(key.keyCode)]));
-      text = &batch.counters.back();
+      text = liveText(std::to_wstring(state.wheelCount[wheelDirection(key.keyCode)]));
+      if (!text) return abandon();
+    } else if (kind.liveLabel == LiveLabel::Counter) {
+      text = liveText(counterLabel(*text, std::to_wstring(state.counters[key.keyCode - PressesPerSecond])));
+      if (!text) return abandon();
     }
-    if (!text->empty())
-      batch.labels.push_back(FrameBatch::Label{text, keyTextRect(key), key.useSmallFont,
-                                               isHeld ? settings.heldLabel : settings.looseLabel});
+    LabelRect labelRect = keyTextRect(key);
+    const uint32_t labelColor = isHeld ? settings.heldLabel : settings.looseLabel;
+    if (i < state.keyCounts.size() && countsPresses(key.keyCode)) {
+      // The count in the lower third, the label above it.
+      LabelRect countRect = labelRect;
+      countRect.top = truncateToInt(key.y + key.height * 2.0f / 3.0f);
+      labelRect.bottom = countRect.top;
+      const std::wstring* count = liveText(std::to_wstring(state.keyCounts[i]));
+      if (!count) return abandon();
+      batch.labels.push_back(FrameBatch::Label{count, countRect, true, labelColor});
+    }
+    if (!text->empty()) batch.labels.push_back(FrameBatch::Label{text, labelRect, key.useSmallFont, labelColor});
 
     if (isHeld ? settings.outlineHeld : settings.outlineLoose) {
       const uint32_t c = isHeld ? settings.heldOutline : settings.looseOutline;
@@ -227,6 +264,15 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
     }
   }
   if (!flushBatch(canvas, batch, stop)) return abandon();
+  if (state.paused) {
+    // Over every key, on a badge of the held colours so it reads on any layout.
+    static const std::wstring paused = pausedLabel;
+    const LabelRect badge = pausedBadgeRect(settings.smallFontSize);
+    addFace(batch, static_cast<float>(badge.left), static_cast<float>(badge.top), static_cast<float>(badge.right),
+            static_cast<float>(badge.bottom), settings.heldFace);
+    batch.labels.push_back(FrameBatch::Label{&paused, badge, true, settings.heldLabel});
+    if (!flushBatch(canvas, batch, stop)) return abandon();
+  }
   canvas.present(canvas.target);
   return true;
 }

@@ -30,6 +30,7 @@ struct LayoutDrawing {
   const KeyboardLayout* layout = nullptr;
   CodeSet shownCodes;         // codes some key of the layout shows
   bool hasIndicator = false;  // a key painted as the speed indicator
+  bool hasCounters = false;   // a key with a counter code
   // Per key (file order): whether what it paints meets what a key before it paints. Keys
   // are drawn in batches (all faces, then all labels, then the outlines); a key that meets
   // an earlier one first has everything before it drawn, so it still covers that key's
@@ -54,6 +55,13 @@ struct FrameState {
   int32_t clientWidth = 0, clientHeight = 0;
   FrameSettings colors;
   MouseIndicatorSettings indicator;
+  // Paused: every key loose, and a small "Paused" in the top-left corner.
+  bool paused = false;
+  // The numbers of the counter keys (PressesPerSecond, TotalPresses, PeakPerSecond); 0
+  // for a layout without them.
+  uint32_t counters[3] = {};
+  // With "keyCounts": per layout key (file order), its presses; empty otherwise.
+  std::vector<uint32_t> keyCounts;
 };
 
 bool operator==(const FrameState& a, const FrameState& b);
@@ -61,9 +69,14 @@ inline bool operator!=(const FrameState& a, const FrameState& b) { return !(a ==
 
 // `held` is a snapshot of the held codes (the render pass takes takeFrameSnapshot, so a
 // press already released again is shown too); the rest is read from `input`.
+// `clockMs` is the clock the presses of the last second are counted on.
 FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& held, const InputState& input,
                              const LiveSettings& settings, bool capsLockOn, int32_t clientWidth,
-                             int32_t clientHeight);
+                             int32_t clientHeight, int32_t clockMs = 0);
+
+// The label shown while paused, and the rectangle of its badge for a small font size.
+constexpr const wchar_t* pausedLabel = L"Paused";
+LabelRect pausedBadgeRect(int32_t smallFontSize);
 
 // Draws and presents one frame of the state. When `stop` becomes true between two keys
 // the frame is abandoned (not presented) and false returned, so a huge layout cannot hold

@@ -7,7 +7,7 @@
 namespace {
 
 void presentWhenChanged(RenderLoopState& loop, InputState& input, const KeyboardLayout& layout,
-                        const RenderPlatform& platform, bool repaint) {
+                        const RenderPlatform& platform, bool repaint, int32_t clockMs) {
   const FrameEnvironment environment = platform.readEnvironment(platform.context);
   PressedCodes releasedSince;
   const PressedCodes held = takeFrameSnapshot(input, releasedSince);
@@ -18,7 +18,7 @@ void presentWhenChanged(RenderLoopState& loop, InputState& input, const Keyboard
   }
   if (loop.drawing.layout != &layout) loop.drawing = prepareLayoutDrawing(layout);
   FrameState next = captureFrameState(loop.drawing, held, input, loop.settings, environment.capsLockOn,
-                                      environment.clientWidth, environment.clientHeight);
+                                      environment.clientWidth, environment.clientHeight, clockMs);
   // A key pressed and released between two passes is shown by this frame; the next pass
   // shows it released.
   for (uint32_t i = 0; i < releasedSince.count; ++i) {
@@ -55,7 +55,7 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
 
   // Cleared before drawing, so a request made during the frame gets the next pass.
   if (input.redrawRequested.exchange(false)) {
-    presentWhenChanged(loop, input, layout, platform, input.repaintRequested.exchange(false));
+    presentWhenChanged(loop, input, layout, platform, input.repaintRequested.exchange(false), clockMs);
     input.firstFrameDrawn = true;
     loop.idleCount = 0;
     return true;
@@ -66,6 +66,10 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
   // sending samples, so zeros do not water down the speed of a mouse that still moves.
   if (loop.idleCount < zeroSamplePasses && layout.hasMouseElements && settings.hookMouse &&
       loop.passesWithoutSample >= zeroSampleQuietPasses && sinkSpeedTowardRest(input))
+    requestFrame(input, FrameRequest::AtNextPass);
+  // Presses leave the last second on their own: the shown number falls without input.
+  if (loop.drawing.hasCounters && loop.presentedAny &&
+      pressesInLastSecond(input.counts, clockMs) != loop.presented.counters[0])
     requestFrame(input, FrameRequest::AtNextPass);
   ++loop.idleCount;
   if (loop.idleCount > purgeAfterPasses &&

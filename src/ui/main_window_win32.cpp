@@ -3,8 +3,12 @@
 #include <cstdint>
 
 #include "config/config_store.h"
+#include "config/stats_file.h"
 #include "config/setting_keys.h"
+#include "input/hooks.h"
 #include "input/input_state.h"
+#include "input/pause.h"
+#include "input/press_counts.h"
 #include "input/input_upkeep.h"
 #include "render/device_state.h"
 #include "render/display_dpi.h"
@@ -25,6 +29,9 @@ void showPopupMenu(HWND window) {
   AppendMenuW(menu, MF_STRING, IDM_EXIT, L"Exit");
   AppendMenuW(menu, MF_STRING, IDM_RESTART, L"Restart");
   if (!context->elevated) AppendMenuW(menu, MF_STRING, IDM_RESTART_ADMIN, L"Restart as administrator");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING | (context->input->pause.manual ? MF_CHECKED : MF_UNCHECKED), IDM_PAUSE, L"Pause");
+  AppendMenuW(menu, MF_STRING, IDM_RESET_COUNTERS, L"Reset counters");
   // Without this the menu does not close when the user clicks elsewhere.
   SetForegroundWindow(window);
   POINT cursor{};
@@ -85,6 +92,17 @@ ScreenRect screenRectAt(int x, int y, OuterSize size) {
     return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
   };
   return {x, y, edge(static_cast<int64_t>(x) + size.width), edge(static_cast<int64_t>(y) + size.height)};
+}
+
+void showPauseInTitle(HWND window) {
+  SetWindowTextW(window, isPaused(context->input->pause) ? L"Keyvista v0.17b (paused)" : L"Keyvista v0.17b");
+}
+
+// Accidental resets are what users of counters complain about most: ask first, No default.
+void askToResetCounters(HWND window) {
+  if (MessageBoxW(window, L"Set every counter to 0?", L"Keyvista", MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
+  resetPressCounts(context->input->counts);
+  requestFrame(*context->input);
 }
 
 }  // namespace
@@ -155,6 +173,13 @@ LRESULT runMenuCommand(int index, HWND window) {
       *context->restartRequested = true;
       saveWindowPosition(window);
       break;
+    case IDM_PAUSE - IDM_SETTINGS:
+      if (setManualPause(context->input->pause, *context->input, !context->input->pause.manual))
+        showPauseInTitle(window);
+      break;
+    case IDM_RESET_COUNTERS - IDM_SETTINGS:
+      askToResetCounters(window);
+      break;
     case 4:
       // Only a program with administrator rights sees the keys typed into one that has them.
       if (context->elevated || !context->restartElevated) break;
@@ -189,7 +214,9 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_COMMAND: {
       unsigned command = LOWORD(wParam);
-      if (command >= IDM_SETTINGS && command <= IDM_RESTART_ADMIN) runMenuCommand(static_cast<int>(command - IDM_SETTINGS), window);
+      if ((command >= IDM_SETTINGS && command <= IDM_RESTART_ADMIN) || command == IDM_PAUSE ||
+          command == IDM_RESET_COUNTERS)
+        runMenuCommand(static_cast<int>(command - IDM_SETTINGS), window);
       return 0;
     }
     case WM_RBUTTONUP:
@@ -213,9 +240,20 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     // are caught up with by asking the system.
     case capsLockCheckMessage:
       rereadCapsLock(*context->input);
+      // The foreground changed: a named program in front pauses before its first key.
+      if (followForegroundPause()) showPauseInTitle(window);
+      return 0;
+    case pauseChangedMessage:
+      showPauseInTitle(window);
       return 0;
     case WM_WTSSESSION_CHANGE:
       if (wParam == WTS_SESSION_UNLOCK) rereadCapsLock(*context->input);
+      // The releases of Win and L go to the lock screen: let go of everything now, so
+      // nothing shows lit after unlocking.
+      if (wParam == WTS_SESSION_LOCK) {
+        releaseAllInput(*context->input);
+        forgetKeysDown(context->input->pause);
+      }
       break;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0 && context->deviceMadeMinimised &&
@@ -234,6 +272,7 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         *context->exitRequested = true;
         context->sessionEnding = true;
         saveConfigStore(*context->store);
+        if (context->stats) saveStatsNow(*context->stats);
       }
       return 0;
   }

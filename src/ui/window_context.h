@@ -10,6 +10,7 @@ struct ConfigStore;
 struct DeviceHandoff;
 struct InputState;
 struct KeyboardLayout;
+struct StatsWriter;
 
 struct WindowContext {
   void* instance = nullptr;  // HINSTANCE of the dialog template
@@ -35,6 +36,8 @@ struct WindowContext {
   // Run on the render thread's call for a device repair (deviceRepairMessage).
   void (*repairDevice)(void* target) = nullptr;
   void* repairTarget = nullptr;
+  // Writes the press counts; saved at a session end like the settings.
+  StatsWriter* stats = nullptr;
 };
 
 // The record in use; set once, before the window is created.

@@ -60,7 +60,10 @@ TEST(CodeKinds, EachCodeHasTheKindItsNumberMeans) {
       {MouseMiddle, CodeKindId::MouseButton, true, false, false, false, 0, "MouseMiddle"},
       {MouseX1, CodeKindId::MouseButton, true, false, false, false, 0, "MouseX1"},
       {MouseX2, CodeKindId::MouseButton, true, false, false, false, 0, "MouseX2"},
-      {MouseX2 + 1, CodeKindId::Unassigned, true, false, false, false, 0, nullptr},
+      {PressesPerSecond, CodeKindId::Counter, false, false, false, false, 0, "PressesPerSecond"},
+      {TotalPresses, CodeKindId::Counter, false, false, false, false, 0, "TotalPresses"},
+      {PeakPerSecond, CodeKindId::Counter, false, false, false, false, 0, "PeakPerSecond"},
+      {PeakPerSecond + 1, CodeKindId::Unassigned, true, false, false, false, 0, nullptr},
       {65535, CodeKindId::Unassigned, true, false, false, false, 0, nullptr},
   };
   for (const Case& c : cases) {
@@ -90,17 +93,17 @@ TEST(CodeKinds, TheParsersMouseFlagFollowsTheTable) {
 
 TEST(CodeKinds, TheCheckerQuotesTheTablesOwnCodes) {
   EXPECT_EQ(lowestOwnCode, NumpadEnter);
-  EXPECT_EQ(highestOwnCode, MouseX2);
-  for (int code : {300, MouseX2 + 1}) {
+  EXPECT_EQ(highestOwnCode, PeakPerSecond);
+  for (int code : {300, PeakPerSecond + 1}) {
     LayoutCheck check = checkLayoutText(layoutWith(code), L"test.kb", LayoutCheckOptions{});
     ASSERT_TRUE(check.passed) << code;
     bool warned = false;
     for (const LayoutFinding& finding : check.findings)
       warned |= finding.message.find("is neither a Windows virtual-key code nor one of Keyvista's codes 1025 to "
-                                     "1035: nothing ever lights this key") != std::string::npos;
+                                     "1038: nothing ever lights this key") != std::string::npos;
     EXPECT_TRUE(warned) << code;
   }
-  for (int code : {65, NumpadEnter, MouseSpeedIndicator, MouseX2}) {
+  for (int code : {65, NumpadEnter, MouseSpeedIndicator, MouseX2, PressesPerSecond, PeakPerSecond}) {
     LayoutCheck check = checkLayoutText(layoutWith(code), L"test.kb", LayoutCheckOptions{});
     for (const LayoutFinding& finding : check.findings)
       EXPECT_EQ(finding.message.find("nothing ever lights"), std::string::npos) << code;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "config/foreground_names.h"
 #include "input/foreground_pause.h"
 
 namespace {

@@ -23,7 +23,7 @@ struct Event {
 struct Hook {
   std::unique_ptr<InputState> input = std::make_unique<InputState>();
   PauseState pause;
-  PauseKeys keys = defaultPauseKeys();
+  KeyCombination keys = defaultPauseKeys();
   int32_t clock = 1'000;
   int toggles = 0;
   Hook() { initInputLock(); }
@@ -46,7 +46,7 @@ struct Hook {
 
 }  // namespace
 
-TEST(PauseKeys, ParsesCodesJoinedByPlus) {
+TEST(KeyCombination, ParsesKeyboardCodesJoinedByPlus) {
   struct Case {
     const wchar_t* text;
     bool ok;
@@ -65,9 +65,9 @@ TEST(PauseKeys, ParsesCodesJoinedByPlus) {
       {L"000162", false, {}}, {L"ctrl", false, {}},
   };
   for (const Case& c : cases) {
-    PauseKeys keys;
+    KeyCombination keys;
     keys.count = 99;
-    EXPECT_EQ(parsePauseKeys(c.text, keys), c.ok) << std::wstring(c.text).size();
+    EXPECT_EQ(parseKeyCombination(c.text, keys), c.ok) << std::wstring(c.text).size();
     if (!c.ok) {
       EXPECT_EQ(keys.count, 99u);  // untouched
       continue;
@@ -162,7 +162,7 @@ TEST(PauseCombination, AReleaseTheHookNeverSawDoesNotSwallowTheNextPress) {
 
 TEST(PauseCombination, OtherCombinationsAndNone) {
   Hook hook;
-  ASSERT_TRUE(parsePauseKeys(L"19", hook.keys));  // the Pause key alone
+  ASSERT_TRUE(parseKeyCombination(L"19", hook.keys));  // the Pause key alone
   hook.send(19, true);
   EXPECT_TRUE(isPaused(hook.pause));
   hook.send(19, true);  // a repeat
@@ -170,7 +170,7 @@ TEST(PauseCombination, OtherCombinationsAndNone) {
   hook.send(19, false);
   hook.send(19, true);
   EXPECT_FALSE(isPaused(hook.pause));
-  ASSERT_TRUE(parsePauseKeys(L"", hook.keys));
+  ASSERT_TRUE(parseKeyCombination(L"", hook.keys));
   hook.play({{leftCtrl, true}, {rightCtrl, true}, {19, true}});
   EXPECT_EQ(hook.toggles, 2);
   EXPECT_FALSE(isPaused(hook.pause));

@@ -14,6 +14,7 @@ const char* nameOf(StartStep step) {
     case StartStep::InputLock: return "lock";
     case StartStep::Window: return "window";
     case StartStep::Rendering: return "rendering";
+    case StartStep::PressCounts: return "counts";
     case StartStep::InputHooks: return "hooks";
     case StartStep::SessionWatch: return "session";
   }
@@ -45,9 +46,9 @@ TEST(StartupSequence, StartsInOrderAndOneTeardownStopsAllLastFirst) {
   EXPECT_FALSE(outcome.failure);
   EXPECT_EQ(outcome.started, startupStepCount);
   stopStarted(outcome.started, recorder.actions());
-  EXPECT_EQ(recorder.log, (std::vector<std::string>{"start lock", "start window", "start rendering", "start hooks",
-                                                    "start session", "stop session", "stop hooks", "stop rendering",
-                                                    "stop window", "stop lock"}));
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"start lock", "start window", "start rendering", "start counts",
+                                                    "start hooks", "start session", "stop session", "stop hooks",
+                                                    "stop counts", "stop rendering", "stop window", "stop lock"}));
 }
 
 TEST(StartupSequence, AFailedStepUndoesOnlyTheStepsBeforeIt) {
@@ -63,8 +64,8 @@ TEST(StartupSequence, AFailedStepUndoesOnlyTheStepsBeforeIt) {
       {StartStep::Rendering, Failure::NoDirect3D,
        {"start lock", "start window", "start rendering", "stop window", "stop lock"}},
       {StartStep::InputHooks, Failure::KeyboardHook,
-       {"start lock", "start window", "start rendering", "start hooks", "stop rendering", "stop window",
-        "stop lock"}},
+       {"start lock", "start window", "start rendering", "start counts", "start hooks", "stop counts",
+        "stop rendering", "stop window", "stop lock"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(nameOf(c.failing));
@@ -81,6 +82,15 @@ TEST(StartupSequence, AFailedStepUndoesOnlyTheStepsBeforeIt) {
   }
 }
 
+TEST(StartupSequence, NeitherTheSessionWatchNorTheCountsAreNeededToRun) {
+  // A stats file that cannot be read is left alone; counting goes on from 0 meanwhile.
+  Recorder counts;
+  counts.failing = StartStep::PressCounts;
+  StartupOutcome outcome = startInOrder(counts.actions());
+  EXPECT_FALSE(outcome.failure);
+  EXPECT_EQ(outcome.started, startupStepCount);
+}
+
 TEST(StartupSequence, TheSessionWatchIsNotNeededToRun) {
   // Without session notifications (no wtsapi32) only the Caps Lock re-read at unlock is lost.
   Recorder recorder;
@@ -90,7 +100,7 @@ TEST(StartupSequence, TheSessionWatchIsNotNeededToRun) {
   EXPECT_EQ(outcome.started, startupStepCount);
   stopStarted(outcome.started, recorder.actions());
   EXPECT_EQ(recorder.log.back(), "stop lock");
-  EXPECT_EQ(recorder.log[5], "stop session");
+  EXPECT_EQ(recorder.log[startupStepCount], "stop session");
 }
 
 }  // namespace

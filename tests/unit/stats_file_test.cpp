@@ -158,7 +158,13 @@ struct FakeSource {
     out = self->counts;
     ++self->snapshots;
   }
-  StatsSource source() { return {this, changeStamp, snapshot}; }
+  static void load(void* context, const StatsCounts& in) {
+    auto* self = static_cast<FakeSource*>(context);
+    std::lock_guard<std::mutex> lock(self->guard);
+    self->counts = in;
+    ++self->stamp;
+  }
+  StatsSource source() { return {this, changeStamp, snapshot, load}; }
   void count(uint32_t total) {
     std::lock_guard<std::mutex> lock(guard);
     counts.total = total;
@@ -173,16 +179,15 @@ TEST(StatsWriter, WritesOnlyWhenTheCountsChangedSinceTheFileWasReadOrWritten) {
   dir.write("Keyvista.stats", "total 9\r\npeak 1\r\n");
   FakeSource source;
   StatsWriter writer;
-  StatsCounts read;
-  ASSERT_EQ(openStatsWriter(writer, dir.wide() + statsFileName, source.source(), read, source.stamp), StatsLoad::Read);
-  EXPECT_EQ(read.total, 9u);
+  ASSERT_EQ(openStatsWriter(writer, dir.wide() + statsFileName, source.source()), StatsLoad::Read);
+  EXPECT_EQ(source.counts.total, 9u);
   // Unchanged since the read: the file stays byte for byte, and nothing is copied.
   dir.write("Keyvista.stats", "total 9\r\npeak 1\r\n");
   EXPECT_TRUE(saveStatsNow(writer));
   EXPECT_EQ(source.snapshots, 0u);
   source.count(10);
   EXPECT_TRUE(saveStatsNow(writer));
-  EXPECT_EQ(dir.read("Keyvista.stats"), "total 10\r\npeak 0\r\n");
+  EXPECT_EQ(dir.read("Keyvista.stats"), "total 10\r\npeak 1\r\n");
   EXPECT_TRUE(saveStatsNow(writer));
   EXPECT_EQ(source.snapshots, 1u);
 }
@@ -191,9 +196,7 @@ TEST(StatsWriter, TheThreadWritesEachIntervalWhileCountsChangeAndStopsAtOnce) {
   TempDir dir;
   FakeSource source;
   StatsWriter writer;
-  StatsCounts read;
-  ASSERT_EQ(openStatsWriter(writer, dir.wide() + statsFileName, source.source(), read, source.stamp),
-            StatsLoad::Missing);
+  ASSERT_EQ(openStatsWriter(writer, dir.wide() + statsFileName, source.source()), StatsLoad::Missing);
   writer.intervalMs = 20;
   startStatsWriter(writer);
   source.count(3);
@@ -221,9 +224,7 @@ TEST(StatsWriter, AnUnreadableFileIsNeverReplaced) {
   ASSERT_EQ(std::system(("mkdir '" + dir.path + "Keyvista.stats'").c_str()), 0);
   FakeSource source;
   StatsWriter writer;
-  StatsCounts read;
-  ASSERT_EQ(openStatsWriter(writer, dir.wide() + statsFileName, source.source(), read, source.stamp),
-            StatsLoad::Unreadable);
+  ASSERT_EQ(openStatsWriter(writer, dir.wide() + statsFileName, source.source()), StatsLoad::Unreadable);
   source.count(1);
   EXPECT_FALSE(saveStatsNow(writer));
   EXPECT_EQ(source.snapshots, 0u);
