@@ -88,7 +88,4 @@ void releaseAllInput(InputState& input) {
   requestFrame(input);
 }
 
-void forgetKeysDown(PauseState& pause) {
-  pause.down.reset();
-  pause.heldOver.reset();
-}
+void holdOverKeysDown(PauseState& pause) { pause.heldOver |= pause.down; }

@@ -49,5 +49,6 @@ bool setAutomaticPause(PauseState& pause, InputState& input, bool on);
 // Every held key and button let go, and the Shift flags and wheel counts cleared; asks
 // for a frame. (The session lock sends the releases of Win and L to the lock screen.)
 void releaseAllInput(InputState& input);
-// The hook forgets which keys are down (main thread), after a lock took their releases.
-void forgetKeysDown(PauseState& pause);
+// After a session lock (main thread): the keys down now stay unlit until pressed again.
+// Their releases may go to the lock screen; a press long after still counts as one.
+void holdOverKeysDown(PauseState& pause);

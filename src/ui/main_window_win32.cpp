@@ -252,7 +252,7 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       // nothing shows lit after unlocking.
       if (wParam == WTS_SESSION_LOCK) {
         releaseAllInput(*context->input);
-        forgetKeysDown(context->input->pause);
+        holdOverKeysDown(context->input->pause);
       }
       break;
     case WM_SIZE:

@@ -149,15 +149,23 @@ TEST(PauseCombination, AReleaseTheHookNeverSawDoesNotSwallowTheNextPress) {
   Hook hook;
   hook.send(leftWin, true);
   hook.send(keyL, true);  // Win+L: both releases go to the lock screen
+  holdOverKeysDown(hook.pause);
+  releaseAllInput(*hook.input);
+  // Repeats of a key held through the lock do not light it again.
+  hook.send(keyL, true);
+  EXPECT_FALSE(hook.lit(keyL));
+  // Much later, after unlocking: a key-down is a new press even though no release came.
   hook.clock += missedReleaseMs + 1;
-  KeyFollowed followed = followKey(hook.pause, hook.keys, keyL, true, hook.clock);
+  KeyFollowed followed = followKey(hook.pause, hook.keys, leftWin, true, hook.clock);
   EXPECT_TRUE(followed.press);
+  EXPECT_TRUE(keyMayLight(hook.pause, leftWin));
   // A repeat within the repeat interval is still a repeat.
   hook.clock += 30;
-  EXPECT_FALSE(followKey(hook.pause, hook.keys, keyL, true, hook.clock).press);
-  // After a lock the hook forgets the keys at once.
-  forgetKeysDown(hook.pause);
-  EXPECT_TRUE(followKey(hook.pause, hook.keys, leftWin, true, hook.clock + 1).press);
+  EXPECT_FALSE(followKey(hook.pause, hook.keys, leftWin, true, hook.clock).press);
+  // A key released and pressed again lights at once.
+  hook.send(keyL, false);
+  hook.send(keyL, true);
+  EXPECT_TRUE(hook.lit(keyL));
 }
 
 TEST(PauseCombination, OtherCombinationsAndNone) {
