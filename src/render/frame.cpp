@@ -130,7 +130,6 @@ LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
   for (size_t i = 0; i < count; ++i) {
     const KeyDefinition& key = layout.keys[i];
     if (paintsIndicator(key.keyCode)) drawing.hasIndicator = true;
-    if (codeKindOf(key.keyCode).liveLabel == LiveLabel::Counter) drawing.hasCounters = true;
     else if (key.keyCode <= highestInputCode) drawing.shownCodes.set(key.keyCode);
     plain.push_back(paintedBox(key, false));
     outlined.push_back(paintedBox(key, true));
@@ -182,8 +181,9 @@ FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& h
     state.speedY = mean(input.speedY);
     state.indicator = settings.indicator;
   }
-  if (drawing.hasCounters)
-    for (int c = 0; c < 3; ++c) state.counters[c] = counterValue(input.counts, PressesPerSecond + c, clockMs);
+  for (int c = 0; c < 3; ++c)
+    if (drawing.shownCodes.test(static_cast<size_t>(PressesPerSecond + c)))
+      state.counters[c] = counterValue(input.counts, PressesPerSecond + c, clockMs);
   if (settings.frame.keyCounts) {
     const std::vector<KeyDefinition>& keys = drawing.layout->keys;
     state.keyCounts.resize(keys.size());

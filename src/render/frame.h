@@ -30,7 +30,6 @@ struct LayoutDrawing {
   const KeyboardLayout* layout = nullptr;
   CodeSet shownCodes;         // codes some key of the layout shows
   bool hasIndicator = false;  // a key painted as the speed indicator
-  bool hasCounters = false;   // a key with a counter code
   // Per key (file order): whether what it paints meets what a key before it paints. Keys
   // are drawn in batches (all faces, then all labels, then the outlines); a key that meets
   // an earlier one first has everything before it drawn, so it still covers that key's
@@ -58,7 +57,7 @@ struct FrameState {
   // Paused: every key loose, and a small "Paused" in the top-left corner.
   bool paused = false;
   // The numbers of the counter keys (PressesPerSecond, TotalPresses, PeakPerSecond); 0
-  // for a layout without them.
+  // for those the layout does not show.
   uint32_t counters[3] = {};
   // With "keyCounts": per layout key (file order), its presses; empty otherwise.
   std::vector<uint32_t> keyCounts;

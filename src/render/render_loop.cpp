@@ -68,7 +68,7 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
       loop.passesWithoutSample >= zeroSampleQuietPasses && sinkSpeedTowardRest(input))
     requestFrame(input, FrameRequest::AtNextPass);
   // Presses leave the last second on their own: the shown number falls without input.
-  if (loop.drawing.hasCounters && loop.presentedAny &&
+  if (loop.drawing.shownCodes.test(PressesPerSecond) && loop.presentedAny &&
       pressesInLastSecond(input.counts, clockMs) != loop.presented.counters[0])
     requestFrame(input, FrameRequest::AtNextPass);
   ++loop.idleCount;
