@@ -4,24 +4,9 @@
 
 #include "config/colors.h"
 #include "config/config_store.h"
-#include "config/foreground_names.h"
+#include "config/optional_settings.h"
 #include "config/setting_keys.h"
 
-namespace {
-
-// An optional setting: its default while the file lacks it or holds what it does not accept.
-std::wstring optionalText(const ConfigStore& store, const wchar_t* key, const wchar_t* fallback,
-                          bool (*accepts)(std::wstring_view)) {
-  if (!contains(store, key)) return fallback;
-  std::wstring text = getString(store, key);
-  return !accepts || accepts(text) ? text : std::wstring(fallback);
-}
-
-bool optionalSwitch(const ConfigStore& store, const wchar_t* key) {
-  return contains(store, key) && getInt(store, key) == 1;
-}
-
-}  // namespace
 
 FrameSettings readFrameSettings(const ConfigStore& store) {
   FrameSettings s;
@@ -35,7 +20,7 @@ FrameSettings readFrameSettings(const ConfigStore& store) {
   s.looseOutline = frameColor(store, outlineColorKeys);
   s.heldOutline = frameColor(store, outlinePressedColorKeys);
   s.scrollCounter = getInt(store, settingScrollCounter) == 1;
-  s.keyCounts = optionalSwitch(store, settingKeyCounts);
+  s.keyCounts = readOptionalBool(store, keyCountsSetting);
   s.smallFontSize = getInt(store, settingFontSizeSmall);
   return s;
 }
@@ -61,9 +46,9 @@ InputSettings readInputSettings(const ConfigStore& store) {
   s.trapMouse = getInt(store, settingTrapMouse) == 1;
   s.hookMouse = getInt(store, settingHookMouse) == 1;
   s.scrollHold = getInt(store, settingScrollHold);
-  parseKeyCombination(optionalText(store, settingPauseKeys, defaultPauseKeysText, isKeyCombination), s.pauseKeys);
-  s.pauseFor = optionalText(store, settingPauseFor, defaultPauseForText, nullptr);
-  s.keyCounts = optionalSwitch(store, settingKeyCounts);
+  parseKeyCombination(readOptionalText(store, pauseKeysSetting), s.pauseKeys);
+  s.pauseFor = readOptionalText(store, pauseForSetting);
+  s.keyCounts = readOptionalBool(store, keyCountsSetting);
   return s;
 }
 

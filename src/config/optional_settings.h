@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "config/key_combination.h"
+#include "config/setting_keys.h"
+
 struct ConfigStore;
 
 enum class OptionalKind {
@@ -39,6 +42,15 @@ constexpr OptionalSetting optionalText(const wchar_t* key, const wchar_t* defaul
 // The table: one row per optional setting, each a constant named after its key, which is
 // in setting_keys.h like every other key. A feature that adds a setting adds its row here:
 //   inline constexpr OptionalSetting opacitySetting = optionalInteger(settingOpacity, 100, 20, 100);
+
+// The pause: keys held together to toggle it, and the programs (file names separated by
+// ";") whose windows pause it while in front; the empty text names none.
+inline constexpr OptionalSetting pauseKeysSetting =
+    optionalText(settingPauseKeys, defaultPauseKeysText, isKeyCombination);
+inline constexpr OptionalSetting pauseForSetting = optionalText(
+    settingPauseFor, L"KeePass.exe;KeePassXC.exe;1Password.exe;Bitwarden.exe;CredentialUIBroker.exe");
+// Every key and mouse button shows how often it was pressed.
+inline constexpr OptionalSetting keyCountsSetting = optionalSwitch(settingKeyCounts, false);
 
 int32_t readOptionalInt(const ConfigStore& store, const OptionalSetting& row);  // Switch, Integer
 bool readOptionalBool(const ConfigStore& store, const OptionalSetting& row);    // readOptionalInt == 1

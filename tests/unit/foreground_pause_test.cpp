@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "config/foreground_names.h"
+#include "config/optional_settings.h"
 #include "input/foreground_pause.h"
 
 namespace {
@@ -27,15 +27,15 @@ TEST(ForegroundPause, NamesAreFileNamesComparedWithoutCase) {
     const wchar_t* path;
     bool named;
   } cases[] = {
-      {defaultPauseForText, L"C:\\Program Files\\KeePass Password Safe 2\\KeePass.exe", true},
-      {defaultPauseForText, L"C:\\PROGRAM FILES\\KEEPASSXC\\KEEPASSXC.EXE", true},
-      {defaultPauseForText, L"C:\\Windows\\System32\\credentialuibroker.exe", true},
-      {defaultPauseForText, L"C:\\Users\\me\\AppData\\Local\\1Password\\app\\8\\1Password.exe", true},
-      {defaultPauseForText, L"C:\\Windows\\notepad.exe", false},
-      {defaultPauseForText, L"C:\\KeePass.exe\\notepad.exe", false},  // the folder is no name
-      {defaultPauseForText, L"C:\\tools\\KeePass.exe.bak", false},
-      {defaultPauseForText, L"C:\\tools\\Pass.exe", false},           // a part of a name is not it
-      {defaultPauseForText, L"", false},
+      {pauseForSetting.defaultText, L"C:\\Program Files\\KeePass Password Safe 2\\KeePass.exe", true},
+      {pauseForSetting.defaultText, L"C:\\PROGRAM FILES\\KEEPASSXC\\KEEPASSXC.EXE", true},
+      {pauseForSetting.defaultText, L"C:\\Windows\\System32\\credentialuibroker.exe", true},
+      {pauseForSetting.defaultText, L"C:\\Users\\me\\AppData\\Local\\1Password\\app\\8\\1Password.exe", true},
+      {pauseForSetting.defaultText, L"C:\\Windows\\notepad.exe", false},
+      {pauseForSetting.defaultText, L"C:\\KeePass.exe\\notepad.exe", false},  // the folder is no name
+      {pauseForSetting.defaultText, L"C:\\tools\\KeePass.exe.bak", false},
+      {pauseForSetting.defaultText, L"C:\\tools\\Pass.exe", false},           // a part of a name is not it
+      {pauseForSetting.defaultText, L"", false},
       {L"", L"C:\\Windows\\notepad.exe", false},                      // the empty list names none
       {L"notepad.exe", L"/usr/bin/NOTEPAD.EXE", true},
       {L"a.exe;;notepad.exe;", L"C:\\notepad.exe", true},
@@ -49,7 +49,7 @@ TEST(ForegroundPause, LooksTheProgramUpOnlyWhenTheWindowChanged) {
   programs = {{0x10, L"C:\\KeePass\\KeePass.exe"}, {0x20, L"C:\\Windows\\notepad.exe"}};
   lookups = 0;
   ForegroundWatch watch;
-  const std::wstring list = defaultPauseForText;
+  const std::wstring list = pauseForSetting.defaultText;
   EXPECT_TRUE(foregroundIsNamed(watch, 0x10, list, 1, lookUp));
   for (int i = 0; i < 50; ++i) EXPECT_TRUE(foregroundIsNamed(watch, 0x10, list, 1, lookUp));  // key after key
   EXPECT_EQ(lookups, 1);

@@ -150,3 +150,31 @@ TEST_F(Records, ShiftHeldOverAPauseDoesNotShiftTheLabels) {
   down(leftShiftKey);
   EXPECT_TRUE(input.leftShiftDown);
 }
+
+TEST(PrivacySettings, AbsentOrRefusedValuesReadAsTheirDefaultsAndNothingIsWritten) {
+  ConfigStore store;
+  loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+  InputSettings s = readInputSettings(store);
+  EXPECT_EQ(s.pauseKeys, defaultPauseKeys());
+  EXPECT_EQ(s.pauseFor, L"KeePass.exe;KeePassXC.exe;1Password.exe;Bitwarden.exe;CredentialUIBroker.exe");
+  EXPECT_FALSE(s.keyCounts);
+  // Nothing of this reaches a settings file that never set it.
+  EXPECT_EQ(formatSettingsFile(store.entries).find("pause"), std::string::npos);
+  EXPECT_EQ(formatSettingsFile(store.entries).find("keyCounts"), std::string::npos);
+
+  struct Case {
+    const wchar_t* pauseKeys;
+    uint32_t count;
+  } cases[] = {{L"19", 1}, {L"", 0}, {L"162+163+164", 3}, {L"162+", 2}, {L"x", 2}, {L"1026", 2}};
+  for (const Case& c : cases) {
+    setString(store, L"pauseKeys", c.pauseKeys);
+    EXPECT_EQ(readInputSettings(store).pauseKeys.count, c.count) << c.pauseKeys;
+  }
+  setString(store, L"pauseFor", L"");
+  EXPECT_EQ(readInputSettings(store).pauseFor, L"");  // names none
+  setString(store, L"keyCounts", L"1");
+  EXPECT_TRUE(readInputSettings(store).keyCounts);
+  EXPECT_TRUE(readFrameSettings(store).keyCounts);
+  setString(store, L"keyCounts", L"2");
+  EXPECT_FALSE(readFrameSettings(store).keyCounts);
+}
