@@ -110,6 +110,24 @@ class Check(KblintCase):
         self.assertEqual(out.strip().splitlines(), [wide + ": ok"])
 
 
+    def test_counter_labels_are_measured_with_four_digits_and_their_codes_are_known(self):
+        # "KPS%20%#" is short, but shows up to four digits: too wide for 60 px; the same label
+        # on an ordinary key (its "#" shown as it is) fits.
+        kb = self.write("counters.kb", layout("key 1036 10 10 60 40 KPS%20%# KPS%20%# 0 0",
+                                              "key 75 80 10 60 40 KPS%20%# KPS%20%# 0 0",
+                                              "key 1037 150 10 120 40 Total Total 0 1",
+                                              "key 1038 10 55 100 20 # # 0 1"))
+        rc, out, _ = self.kblint("check", kb)
+        self.assertEqual(rc, 0, out)
+        self.assertNotIn("nothing ever lights", out)
+        if WINDOWS:
+            return
+        lines = out.strip().splitlines()
+        self.assertEqual([line for line in lines if "line 7" in line], [], out)  # the K key
+        self.assertRegex(out, r"line 6, token 7: warning: the label \"KPS%20%#\" is \d+ px wide in the large "
+                              r"font \(Arial 24\), wider than its key \(60 px\)")
+        self.assertEqual(lines[-1], kb + ": ok, 1 warning")
+
 COLOURS = {"back": (1, 2, 3), "loose": (40, 50, 60), "pressed": (200, 100, 50), "font": (250, 250, 0),
            "pressedFont": (0, 250, 250), "outline": (255, 0, 0), "outlinePressed": (0, 0, 255),
            "mouseSpeed1": (0, 255, 0)}
