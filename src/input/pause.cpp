@@ -14,13 +14,17 @@ int keySlot(int32_t code) {
   return -1;
 }
 
-bool applyPauseChange(PauseState& pause, InputState& input, bool wasPaused) {
+// Sets one of the two causes and carries out what the pause's change means.
+bool setPauseCause(PauseState& pause, InputState& input, std::atomic<bool>& cause, bool on) {
+  const bool was = isPaused(pause);
+  cause = on;
   const bool paused = isPaused(pause);
-  if (paused == wasPaused) return false;
+  if (paused == was) return false;
   if (paused)
     releaseAllInput(input);
   else
     pause.heldOver = pause.down;
+  requestFrame(input);
   return true;
 }
 
@@ -61,19 +65,11 @@ bool keyMayLight(const PauseState& pause, int32_t code) {
 }
 
 bool setManualPause(PauseState& pause, InputState& input, bool on) {
-  const bool was = isPaused(pause);
-  pause.manual = on;
-  const bool changed = applyPauseChange(pause, input, was);
-  if (changed) requestFrame(input);
-  return changed;
+  return setPauseCause(pause, input, pause.manual, on);
 }
 
 bool setAutomaticPause(PauseState& pause, InputState& input, bool on) {
-  const bool was = isPaused(pause);
-  pause.automatic = on;
-  const bool changed = applyPauseChange(pause, input, was);
-  if (changed) requestFrame(input);
-  return changed;
+  return setPauseCause(pause, input, pause.automatic, on);
 }
 
 void releaseAllInput(InputState& input) {

@@ -38,6 +38,12 @@ class PrivacyTestCase(InputTestCase):
         if not poll(lambda: self.title() == want, timeout, 0.02):
             self.fail("title %r, want %r" % (self.title(), want))
 
+    def expect_a_lights(self, codes):
+        """A press of A lights it (and nothing else) while held."""
+        self.wine.key_down("a")
+        self.expect_held({65}, codes)
+        self.wine.key_up("a")
+
     def badge_shown(self, shot):
         return shot.pixel(*self.screen(*BADGE_POINT)) == HELD
 
@@ -47,6 +53,20 @@ class PrivacyTestCase(InputTestCase):
 
     def crop(self, code, shot=None):
         return (shot or self.wine.screenshot()).crop(self.key_rect(code))
+
+    def start_counted(self, code, label, presses):
+        """Starts Keyvista with a counter key, presses A; returns (install, program, window,
+        the counter key's first picture, its picture after the presses)."""
+        data = counter_layout(code, label)
+        inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0))
+        program, window = self.start_drawn(inst, layout_keys(data))
+        self.pointer_to_blank()
+        first = self.crop(code)
+        for _ in range(presses):
+            self.wine.key("a")
+        wait_until(lambda: self.crop(code).rgb != first.rgb, 1.0, 0.02, message="the counter never changed")
+        time.sleep(0.3)
+        return inst, program, window, first, self.crop(code)
 
 
 class Pause(PrivacyTestCase):
@@ -83,9 +103,7 @@ class Pause(PrivacyTestCase):
         self.wine.key_up("Control_L")
         self.wine.key_up(ctrl_r)
         self.wine.key_up("a")
-        self.wine.key_down("a")
-        self.expect_held({65}, codes)
-        self.wine.key_up("a")
+        self.expect_a_lights(codes)
         self.expect_held(set(), codes)
         self.close_and_wait(program, window)
         # Never stored: the settings file is the default one.
@@ -103,9 +121,7 @@ class Pause(PrivacyTestCase):
         self.wine.key_up("a")
         self.assertTrue(self.wine.command(window["hwnd"], IDM_PAUSE))
         self.wait_title(TITLE)
-        self.wine.key_down("a")
-        self.expect_held({65}, [65])
-        self.wine.key_up("a")
+        self.expect_a_lights([65])
         self.close_and_wait(program, window)
 
     def test_locking_the_session_lets_go_of_a_held_key(self):
@@ -123,9 +139,7 @@ class Pause(PrivacyTestCase):
         self.expect_held(set(), codes)
         # The release went to the lock screen; the next press lights A again.
         self.wine.key_up("a")
-        self.wine.key_down("a")
-        self.expect_held({65}, codes)
-        self.wine.key_up("a")
+        self.expect_a_lights(codes)
         self.close_and_wait(program, window)
 
 
@@ -165,9 +179,7 @@ class AutomaticPause(PrivacyTestCase):
                 self.wine.move(*self.screen(5, 130))
                 self.wine.set_foreground(window["hwnd"])
                 self.wait_title(TITLE, 3.0)
-                self.wine.key_down("a")
-                self.expect_held({65}, codes)
-                self.wine.key_up("a")
+                self.expect_a_lights(codes)
         self.close_and_wait(program, window)
 
 
@@ -191,19 +203,10 @@ class Counters(PrivacyTestCase):
         self.assertEqual(inst.read("Keyvista.stats"), b"total 6\r\npeak 6\r\nkey 65 6\r\n")
 
     def test_the_total_survives_a_restart_pixel_for_pixel(self):
-        data = counter_layout(1037, "Total%20%#")
-        inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0))
-        program, window = self.start_drawn(inst, layout_keys(data))
-        self.pointer_to_blank()
-        first = self.crop(1037)
-        for _ in range(3):
-            self.wine.key("a")
-        wait_until(lambda: self.crop(1037).rgb != first.rgb, 1.0, 0.02, message="the total never changed")
-        time.sleep(0.3)
-        counted = self.crop(1037)
+        inst, program, window, _, counted = self.start_counted(1037, "Total%20%#", 3)
         self.close_and_wait(program, window)
         self.assertEqual(inst.read("Keyvista.stats"), b"total 3\r\npeak 3\r\nkey 65 3\r\n")
-        program, window = self.start_drawn(inst, layout_keys(data))
+        program, window = self.start_drawn(inst, layout_keys(counter_layout(1037, "Total%20%#")))
         shown = poll(lambda: self.crop(1037).rgb == counted.rgb, 3.0, 0.05)
         self.assertTrue(shown, "the restarted program does not show the counted total")
         self.close_and_wait(program, window)
@@ -211,16 +214,7 @@ class Counters(PrivacyTestCase):
         self.assertEqual(inst.read("Keyvista.stats"), b"total 3\r\npeak 3\r\nkey 65 3\r\n")
 
     def test_reset_answered_no_keeps_the_counts_and_yes_brings_back_the_first_picture(self):
-        data = counter_layout(1037, "Total%20%#")
-        inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0))
-        program, window = self.start_drawn(inst, layout_keys(data))
-        self.pointer_to_blank()
-        first = self.crop(1037)
-        for _ in range(2):
-            self.wine.key("a")
-        wait_until(lambda: self.crop(1037).rgb != first.rgb, 1.0, 0.02, message="the total never changed")
-        time.sleep(0.3)
-        counted = self.crop(1037)
+        inst, program, window, first, counted = self.start_counted(1037, "Total%20%#", 2)
         for answer in ("no", "yes"):
             with self.subTest(answer=answer):
                 self.assertTrue(self.wine.command(window["hwnd"], IDM_RESET_COUNTERS))
