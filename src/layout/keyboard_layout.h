@@ -31,12 +31,17 @@ struct KeyDefinition {
   std::wstring shiftedLabel;
 };
 
+// The header's values carry the names of its entries in the file (nKeysDefined, KBVersion).
 struct KeyboardLayout {
   int32_t width = 0;
   int32_t height = 0;
   int32_t nKeysDefined = 0;
   int32_t KBVersion = 0;
   std::wstring category;
+  // The layout shows the mouse: a key has a code whose kind marks a mouse layout (the left or
+  // right button, the speed indicator; CodeKind::marksMouseLayout), so the mouse hook and the
+  // speed indicator's zero samples are wanted for it. The wheel and the other buttons do not
+  // count.
   bool hasMouseElements = false;
   // Indexed by the record's ordinal among the stored records: file order, the drawing order.
   std::vector<KeyDefinition> keys;
