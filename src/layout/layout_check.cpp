@@ -250,10 +250,12 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
         const bool counter = codeKindOf(key.keyCode).liveLabel == LiveLabel::Counter;
         double drawn = options.labelWidth(counter ? counterLabel(*labels[l], L"9999") : *labels[l], key.useSmallFont);
         if (drawn > key.width && !paintsIndicator(key.keyCode))
-          warnAt(7 + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " + number(std::ceil(drawn)) +
-               " px wide in the " + (key.useSmallFont ? "small font (" + options.smallFontName : "large font (" +
-               options.largeFontName) + "), wider than its key (" + number(key.width) + " px)" +
-               (key.useSmallFont ? "" : ": set the small-font flag or shorten it"));
+          warnAt(FieldLabel + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " +
+                                     number(std::ceil(drawn)) + " px wide in the " +
+                                     (key.useSmallFont ? "small font (" + options.smallFontName
+                                                       : "large font (" + options.largeFontName) +
+                                     "), wider than its key (" + number(key.width) + " px)" +
+                                     (key.useSmallFont ? "" : ": set the small-font flag or shorten it"));
       }
     }
   }
