@@ -48,6 +48,12 @@ constexpr const wchar_t* settingPauseKeys = L"pauseKeys";
 constexpr const wchar_t* settingPauseFor = L"pauseFor";
 constexpr const wchar_t* settingKeyCounts = L"keyCounts";
 
+// Optional: not among the defaults, so they reach the file only once set.
+constexpr const wchar_t* settingTopMost = L"topMost";
+constexpr const wchar_t* settingFrameless = L"frameless";
+constexpr const wchar_t* settingClickThrough = L"clickThrough";
+constexpr const wchar_t* settingOpacity = L"opacity";
+
 constexpr const wchar_t* settingOutline = L"outline";
 constexpr const wchar_t* settingOutlineR = L"outlineR";
 constexpr const wchar_t* settingOutlineG = L"outlineG";

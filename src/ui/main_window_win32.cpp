@@ -16,29 +16,12 @@
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
 #include "ui/window_context.h"
+#include "ui/window_options_win32.h"
 #include "ui/window_rules.h"
 
 namespace {
 
 WindowContext* context = nullptr;
-
-void showPopupMenu(HWND window) {
-  HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING, IDM_SETTINGS, L"Settings");
-  AppendMenuW(menu, MF_STRING, IDM_RESET_SIZE, L"Reset window size");
-  AppendMenuW(menu, MF_STRING, IDM_EXIT, L"Exit");
-  AppendMenuW(menu, MF_STRING, IDM_RESTART, L"Restart");
-  if (!context->elevated) AppendMenuW(menu, MF_STRING, IDM_RESTART_ADMIN, L"Restart as administrator");
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING | (context->input->pause.manual ? MF_CHECKED : MF_UNCHECKED), IDM_PAUSE, L"Pause");
-  AppendMenuW(menu, MF_STRING, IDM_RESET_COUNTERS, L"Reset counters");
-  // Without this the menu does not close when the user clicks elsewhere.
-  SetForegroundWindow(window);
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  TrackPopupMenu(menu, 0, cursor.x, cursor.y, 0, window, nullptr);
-  DestroyMenu(menu);
-}
 
 // The outer size less the client size, as the window has it now, or by the style while
 // it has no client area to measure (minimised, or still being created).
@@ -56,16 +39,17 @@ OuterSize frameSize(HWND window) {
 // The back buffer is stretched over the client area, so the client area keeps its
 // proportions (not the outer size, whose fixed frame would squash a small window's picture).
 void keepClientRatio(HWND window, WINDOWPOS& position) {
-  if (!context->keepClientRatio || !context->layout) return;
+  // A frame shown or hidden keeps the client area as it is.
+  if (!context->keepClientRatio || !context->layout || windowFrameChanging()) return;
   int32_t height = 0;
-  if (outerHeightKeepingClientRatio(layoutOuterSizeForDpi(*context->layout, windowDpi(window)), frameSize(window),
+  if (outerHeightKeepingClientRatio(layoutOuterSizeForWindow(window, *context->layout), frameSize(window),
                                     position.cx, height))
     position.cy = height;
 }
 
 void limitTrackingSize(HWND window, MINMAXINFO& limits) {
   if (!context || !context->layout) return;
-  OuterSize layoutOuter = layoutOuterSizeForDpi(*context->layout, windowDpi(window));
+  OuterSize layoutOuter = layoutOuterSizeForWindow(window, *context->layout);
   limits.ptMinTrackSize.x = minimumWindowWidth(layoutOuter);
   // The height the rule gives at that width must not be raised by the system's own minimum.
   int32_t height = 0;
@@ -111,11 +95,13 @@ HWND startMainWindow(int showCommand) {
   HINSTANCE instance = static_cast<HINSTANCE>(context->instance);
   ConfigStore& store = *context->store;
   registerWindowClass(instance);
+  prepareWindowOptions(*context);
+  const WindowStyles styles = creationStyles(effectiveWindowOptions(context->windowOptions));
   int y = getInt(store, settingY);
   int x = getInt(store, settingX);
   // Sized for the screen's scale; the window's own monitor may differ (below).
   int32_t dpi = systemDpi();
-  OuterSize size = layoutOuterSizeForDpi(*context->layout, dpi);
+  OuterSize size = layoutOuterSizeForStyles(*context->layout, dpi, styles);
   // A position saved on a monitor that is gone would open the window where nobody sees it.
   ScreenRect wanted = screenRectAt(x, y, size);
   ScreenRect placed = placeOnAttachedMonitors(wanted);
@@ -125,21 +111,25 @@ HWND startMainWindow(int showCommand) {
     setInt(store, settingX, x);
     setInt(store, settingY, y);
   }
-  HWND window = CreateWindowExW(0, L"KeyvistaClass", L"Keyvista v0.17b", WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
-                                x, y, size.width, size.height, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(styles.exStyle, L"KeyvistaClass", L"Keyvista v0.17b", styles.style, x, y, size.width,
+                                size.height, nullptr, nullptr, instance, nullptr);
   if (!window) return nullptr;
   int32_t monitorDpi = windowDpi(window);
   if (monitorDpi != dpi) {
-    size = layoutOuterSizeForDpi(*context->layout, monitorDpi);
+    size = layoutOuterSizeForWindow(window, *context->layout);
     SetWindowPos(window, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // A layered window must have its attributes before it shows.
+  startWindowOptions(window);
   ShowWindow(window, showCommand);
   context->keepClientRatio = true;
   return window;
 }
 
 void stopMainWindow(HWND window) {
-  if (window) ShowWindow(window, SW_HIDE);
+  if (!window) return;
+  stopWindowOptions(window);
+  ShowWindow(window, SW_HIDE);
 }
 
 void setWindowContext(WindowContext* record) { context = record; }
@@ -163,7 +153,7 @@ LRESULT runMenuCommand(int index, HWND window) {
       saveWindowPosition(window);
       break;
     case 2: {
-      OuterSize size = layoutOuterSizeForDpi(*context->layout, windowDpi(window));
+      OuterSize size = layoutOuterSizeForWindow(window, *context->layout);
       // The height then passes through the aspect rule like any other resize.
       SetWindowPos(window, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE);
       break;
@@ -193,6 +183,8 @@ LRESULT runMenuCommand(int index, HWND window) {
 }
 
 LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT handled = 0;
+  if (handleWindowOptionsMessage(window, message, wParam, lParam, handled)) return handled;
   switch (message) {
     case WM_DESTROY:
       *context->exitRequested = true;
@@ -219,9 +211,13 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         runMenuCommand(static_cast<int>(command - IDM_SETTINGS), window);
       return 0;
     }
-    case WM_RBUTTONUP:
-      showPopupMenu(window);
+    case WM_RBUTTONUP: {
+      // The cursor's position, not the message's: where the menu is expected.
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      showWindowMenu(window, cursor);
       break;
+    }
     case WM_DPICHANGED: {
       // Moved to a monitor of another scale: take the size Windows suggests for it (the
       // aspect rule keeps the proportions), then have the device reset to the new client

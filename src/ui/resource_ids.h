@@ -9,5 +9,10 @@
 #define IDM_RESET_SIZE 5002
 #define IDM_RESTART 5003
 #define IDM_RESTART_ADMIN 5004
+#define IDM_ALWAYS_ON_TOP 5005
+#define IDM_HIDE_FRAME 5006
+#define IDM_CLICK_THROUGH 5007
+// 5010 to 5013: the opacity submenu, in the order of opacityChoices.
+#define IDM_OPACITY_FIRST 5010
 #define IDM_PAUSE 5020
 #define IDM_RESET_COUNTERS 5021

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/startup_settings.h"
+#include "ui/window_options.h"
 
 struct ConfigStore;
 struct DeviceHandoff;
@@ -26,6 +27,8 @@ struct WindowContext {
   std::atomic<bool>* restartElevated = nullptr;
   // Already elevated: the menu offers no "Restart as administrator".
   bool elevated = false;
+  // Always on top, no frame, click-through, opacity.
+  WindowOptionsState windowOptions;
   // The session ends (sign-out, shutdown): the settings are saved already and no box may
   // hold the end up.
   bool sessionEnding = false;

@@ -269,7 +269,8 @@ int usage() {
                "       kvprobe set-text <hwnd> <id> <text> | combo-select <hwnd> <id> <index>\n"
                "       kvprobe send-keys <vk>[:e][:down|:up] ...\n"
                "       kvprobe set-foreground <hwnd> | cursor | processes | terminate <pid>\n"
-               "       kvprobe post <hwnd> <message> <wparam> <lparam>\n");
+               "       kvprobe post <hwnd> <message> <wparam> <lparam>\n"
+               "       kvprobe children <hwnd> | window-at <x> <y> | layered <hwnd> | version\n");
   return 2;
 }
 
@@ -433,6 +434,47 @@ int run(int argc, wchar_t** argv) {
         !parseNumber(argv[5], lparam))
       return usage();
     return PostMessageW(h, (UINT)message, (WPARAM)wparam, (LPARAM)lparam) ? 0 : 1;
+  }
+  if (cmd == L"children" && argc == 3) {
+    if (!parseHwnd(argv[2], h)) return usage();
+    if (!IsWindow(h)) return 1;
+    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) emit(describeWindow(c));
+    return 0;
+  }
+  if (cmd == L"window-at" && argc == 4) {
+    long long x = 0, y = 0;
+    if (!parseNumber(argv[2], x) || !parseNumber(argv[3], y)) return usage();
+    HWND at = WindowFromPoint(POINT{(LONG)x, (LONG)y});
+    emit(Obj().num("hwnd", (long long)(UINT_PTR)at).num("root", (long long)(UINT_PTR)GetAncestor(at, GA_ROOT)));
+    return 0;
+  }
+  if (cmd == L"layered" && argc == 3) {
+    if (!parseHwnd(argv[2], h)) return usage();
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    BOOL ok = GetLayeredWindowAttributes(h, &key, &alpha, &flags);
+    emit(Obj().flag("ok", ok != 0).num("alpha", alpha).num("flags", flags).num("key", key));
+    return ok ? 0 : 1;
+  }
+  if (cmd == L"version" && argc == 2) {
+    // RtlGetVersion: the version the prefix is set to, whatever this exe's manifest says.
+    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto rtlGetVersion = reinterpret_cast<RtlGetVersionFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    if (!rtlGetVersion || rtlGetVersion(&v) != 0) return 1;
+    BOOL composed = FALSE;
+    using IsComposedFunction = HRESULT(WINAPI*)(BOOL*);
+    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+    auto isComposed = dwm ? reinterpret_cast<IsComposedFunction>(
+                                reinterpret_cast<void*>(GetProcAddress(dwm, "DwmIsCompositionEnabled")))
+                          : nullptr;
+    if (isComposed) isComposed(&composed);
+    emit(Obj().num("major", v.dwMajorVersion).num("minor", v.dwMinorVersion).num("build", v.dwBuildNumber)
+             .flag("composition", composed != 0));
+    return 0;
   }
   if (cmd == L"terminate" && argc == 3) {
     long long pid = 0;

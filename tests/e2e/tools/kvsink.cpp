@@ -3,7 +3,7 @@
 // each, flushed at once, and paints its client area one solid colour so a
 // screenshot can find it.
 //
-//   kvsink.exe <log-file> [--rect x,y,w,h] [--color RRGGBB] [--exit N] [--dialog]
+//   kvsink.exe <log-file> [--rect x,y,w,h] [--color RRGGBB] [--exit N] [--dialog] [--topmost]
 //   kvsink.exe <log-file> --msgbox <flags>
 //
 // Log lines: "ready <hwnd>", "keydown <vk>[ ext]", "keyup <vk>[ ext]",
@@ -16,7 +16,8 @@
 // controls right; it logs "dialog <hwnd>" and "command <id> <code>" for each
 // WM_COMMAND. --msgbox shows one message box ("kvsink box" / "kvsink message")
 // with the given MB_ flags instead of the window, logs "msgbox <result>" and
-// exits with that result.
+// exits with that result. --topmost makes the window topmost, as games and other
+// overlays are.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -139,7 +140,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   int x = 100, y = 100, w = 300, hgt = 200;
-  bool dialog = false;
+  bool dialog = false, topmost = false;
   int msgboxFlags = -1;
   for (int i = 2; i < argc; ++i) {
     if (!std::wcscmp(argv[i], L"--rect") && i + 1 < argc) {
@@ -153,6 +154,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
       msgboxFlags = (int)std::wcstoul(argv[++i], nullptr, 0);
     } else if (!std::wcscmp(argv[i], L"--dialog")) {
       dialog = true;
+    } else if (!std::wcscmp(argv[i], L"--topmost")) {
+      topmost = true;
     }
   }
   if (argc < 2) {
@@ -175,7 +178,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
   wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
   wc.lpszClassName = L"KvSinkClass";
   RegisterClassExW(&wc);
-  HWND h = CreateWindowExW(0, L"KvSinkClass", L"kvsink", WS_OVERLAPPEDWINDOW, x, y, w, hgt, nullptr, nullptr,
+  HWND h = CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, L"KvSinkClass", L"kvsink", WS_OVERLAPPEDWINDOW, x, y, w, hgt, nullptr, nullptr,
                            instance, nullptr);
   if (!h) return 4;
   ShowWindow(h, show);
