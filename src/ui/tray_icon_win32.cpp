@@ -31,7 +31,9 @@ bool addTrayIcon(HWND window, HINSTANCE instance, UINT callbackMessage) {
                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                              LR_SHARED));
   std::wcsncpy(data.szTip, L"Keyvista", sizeof data.szTip / sizeof data.szTip[0] - 1);
-  if (!Shell_NotifyIconW(NIM_ADD, &data)) return false;
+  // Added again on a new taskbar's message, the icon may still be there (the message can
+  // come from elsewhere than a restarted Explorer): then it is only brought up to date.
+  if (!Shell_NotifyIconW(NIM_ADD, &data) && !Shell_NotifyIconW(NIM_MODIFY, &data)) return false;
   data.uVersion = NOTIFYICON_VERSION_4;
   Shell_NotifyIconW(NIM_SETVERSION, &data);
   return true;

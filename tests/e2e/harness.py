@@ -928,32 +928,44 @@ def adopt_install(session, path):
     return inst
 
 
-# ---- a second session at another display scale ------------------------------------------
+# ---- further sessions in prefixes of their own ---------------------------------------------
 
-_dpi_sessions = {}
+_extra_sessions = {}
 
 
-def dpi_session(dpi):
-    """A second WineSession (own Xvfb and prefix <build>/e2e-prefix-dpi<N>, kept between runs
-    like the first) whose prefix has HKCU\\Control Panel\\Desktop LogPixels = dpi, the DPI
-    Wine hands every program. Ended with the run, like session()."""
-    if dpi not in _dpi_sessions:
+def _extra_session(name, registry):
+    """A further WineSession (own Xvfb and prefix <build>/e2e-prefix-<name>, kept between runs
+    like the first) whose prefix also holds `registry` (.reg text, lines ending in CRLF).
+    Ended with the run, like session()."""
+    if name not in _extra_sessions:
         s = WineSession()
-        s.prefix_name = "e2e-prefix-dpi%d" % dpi
-        s.extra_registry = ("\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"LogPixels\"=dword:%08x\r\n"
-                            % dpi)
-        _dpi_sessions[dpi] = s
+        s.prefix_name = "e2e-prefix-" + name
+        s.extra_registry = registry
+        _extra_sessions[name] = s
         try:
             s.open()
         except BaseException:
-            _dpi_sessions.pop(dpi).dispose()
+            _extra_sessions.pop(name).dispose()
             raise
-    return _dpi_sessions[dpi]
+    return _extra_sessions[name]
 
 
-def _end_dpi_sessions():
-    while _dpi_sessions:
-        _dpi_sessions.popitem()[1].dispose()
+def dpi_session(dpi):
+    """A session whose prefix has HKCU\\Control Panel\\Desktop LogPixels = dpi, the DPI Wine
+    hands every program."""
+    return _extra_session("dpi%d" % dpi, "\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"LogPixels\"=dword:%08x\r\n"
+                          % dpi)
 
 
-atexit.register(_end_dpi_sessions)
+def windows10_session():
+    """A session whose prefix reports Windows 10, where the desktop is always composed (Wine's
+    default prefix reports Windows 7 with composition off)."""
+    return _extra_session("win10", "\r\n[HKEY_CURRENT_USER\\Software\\Wine]\r\n\"Version\"=\"win10\"\r\n")
+
+
+def _end_extra_sessions():
+    while _extra_sessions:
+        _extra_sessions.popitem()[1].dispose()
+
+
+atexit.register(_end_extra_sessions)

@@ -3,6 +3,7 @@
 // programs' windows and prints one JSON object per line on stdout.
 // Exit code: 0 done, 1 nothing found / timed out, 2 bad arguments.
 #include <windows.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -270,7 +271,8 @@ int usage() {
                "       kvprobe send-keys <vk>[:e][:down|:up] ...\n"
                "       kvprobe set-foreground <hwnd> | cursor | processes | terminate <pid>\n"
                "       kvprobe post <hwnd> <message> <wparam> <lparam>\n"
-               "       kvprobe children <hwnd> | window-at <x> <y> | layered <hwnd> | version\n");
+               "       kvprobe children <hwnd> | window-at <x> <y> | layered <hwnd> | version\n"
+               "       kvprobe message-id <name> | tray-delete <hwnd> <uid> | raise <hwnd> <other-hwnd>\n");
   return 2;
 }
 
@@ -456,6 +458,33 @@ int run(int argc, wchar_t** argv) {
     BOOL ok = GetLayeredWindowAttributes(h, &key, &alpha, &flags);
     emit(Obj().flag("ok", ok != 0).num("alpha", alpha).num("flags", flags).num("key", key));
     return ok ? 0 : 1;
+  }
+  if (cmd == L"raise" && argc == 4) {
+    // Brings a window to the front as its program would, and tells at once whether it now
+    // lies above the other: a check made later could miss a window that took the place back.
+    HWND other = nullptr;
+    if (!parseHwnd(argv[2], h) || !parseHwnd(argv[3], other)) return usage();
+    SetForegroundWindow(h);
+    SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    bool above = false;
+    for (HWND below = GetWindow(h, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+      if (below == other) above = true;
+    emit(Obj().flag("above", above));
+    return 0;
+  }
+  if (cmd == L"message-id" && argc == 3) {
+    emit(Obj().num("id", RegisterWindowMessageW(argv[2])));
+    return 0;
+  }
+  if (cmd == L"tray-delete" && argc == 4) {
+    // What a restart of the notification area does to another program's icon.
+    long long id = 0;
+    if (!parseHwnd(argv[2], h) || !parseNumber(argv[3], id)) return usage();
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = h;
+    data.uID = (UINT)id;
+    return Shell_NotifyIconW(NIM_DELETE, &data) ? 0 : 1;
   }
   if (cmd == L"version" && argc == 2) {
     // RtlGetVersion: the version the prefix is set to, whatever this exe's manifest says.
