@@ -321,12 +321,15 @@ bool handleWindowOptionsMessage(HWND window, UINT message, WPARAM wParam, LPARAM
       return true;
     }
     case WM_CONTEXTMENU: {
+      // Without a frame there is no system menu: the keyboard's and the resize band's
+      // requests open Keyvista's menu.
+      if (!frameless) return false;
       POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       if (lParam == -1) {
         // Shift+F10 or the menu key: by the picture's top-left corner.
         at = POINT{0, 0};
         ClientToScreen(window, &at);
-      } else if (!frameless || SendMessageW(window, WM_NCHITTEST, 0, lParam) == HTCLIENT) {
+      } else if (SendMessageW(window, WM_NCHITTEST, 0, lParam) == HTCLIENT) {
         return false;  // a right click on the picture has shown the menu already
       }
       showMenuAt(window, at, false);

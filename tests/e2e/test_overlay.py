@@ -207,20 +207,20 @@ class Frameless(OverlayCase):
         inst, program, window = self.run_keyvista(frameless=1)
         ox, oy = window["client_origin"]
         start = (ox + 300, oy + 60)  # on the wide key, well inside the resize band
-        lmb = (ox + 90 + 35, oy + 10 + 8)
 
         def lmb_face():
-            # The mouse hook still sees the button, held while the window moves with it.
-            return poll(lambda: (lambda s: s.pixel(self.wine.pointer()[0] - 300 + 125,
-                                                   self.wine.pointer()[1] - 60 + 18))(self.wine.screenshot())
-                        == PRESSED, 3, 0.1)
+            # The mouse hook still sees the button held while the window moves with the
+            # pointer: the left-button key (90, 10, 70 x 75) lights, read away from its label.
+            def lit():
+                x, y = self.wine.pointer()
+                return self.wine.screenshot().pixel(x - 300 + 125, y - 60 + 18) == PRESSED
+            return poll(lit, 3, 0.1)
         held = self.drag(start, (start[0] + 120, start[1] + 70), lmb_face)
         moved = wait_until(lambda: (lambda w: w if w["rect"][0] == window["rect"][0] + 120 else None)(
             self.current(window)), 5, message="the drag did not move the window: %r" % (self.current(window),))
         self.assertEqual(moved["rect"][1], window["rect"][1] + 70)
         self.assertEqual(moved["client_size"], window["client_size"])
         self.assertTrue(held, "the held left button did not light its key during the drag")
-        del lmb
         self.close_and_wait(program, window)
         saved = self.saved(inst)
         self.assertEqual((int(saved["x"]), int(saved["y"])), tuple(moved["rect"][:2]))
