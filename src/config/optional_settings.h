@@ -52,6 +52,12 @@ inline constexpr OptionalSetting pauseForSetting = optionalText(
 // Every key and mouse button shows how often it was pressed.
 inline constexpr OptionalSetting keyCountsSetting = optionalSwitch(settingKeyCounts, false);
 
+// The main window over a game: always on top, no frame, clicks passed through, translucent.
+inline constexpr OptionalSetting topMostSetting = optionalSwitch(settingTopMost, false);
+inline constexpr OptionalSetting framelessSetting = optionalSwitch(settingFrameless, false);
+inline constexpr OptionalSetting clickThroughSetting = optionalSwitch(settingClickThrough, false);
+inline constexpr OptionalSetting opacitySetting = optionalInteger(settingOpacity, 100, 20, 100);
+
 int32_t readOptionalInt(const ConfigStore& store, const OptionalSetting& row);  // Switch, Integer
 bool readOptionalBool(const ConfigStore& store, const OptionalSetting& row);    // readOptionalInt == 1
 std::wstring readOptionalText(const ConfigStore& store, const OptionalSetting& row);

@@ -47,8 +47,6 @@ constexpr const wchar_t* settingMouseSensitivity = L"mouseSensitivity";
 constexpr const wchar_t* settingPauseKeys = L"pauseKeys";
 constexpr const wchar_t* settingPauseFor = L"pauseFor";
 constexpr const wchar_t* settingKeyCounts = L"keyCounts";
-
-// Optional: not among the defaults, so they reach the file only once set.
 constexpr const wchar_t* settingTopMost = L"topMost";
 constexpr const wchar_t* settingFrameless = L"frameless";
 constexpr const wchar_t* settingClickThrough = L"clickThrough";

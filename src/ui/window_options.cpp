@@ -5,35 +5,23 @@
 #include <algorithm>
 #include <limits>
 
-#include "config/config_store.h"
-#include "config/setting_keys.h"
-#include "config/text_ops.h"
+#include "config/optional_settings.h"
 #include "render/display_scale.h"
-
-namespace {
-
-int32_t storedInt(const ConfigStore& store, const wchar_t* key, int32_t fallback) {
-  if (!contains(store, key)) return fallback;
-  const std::wstring text = getString(store, key);
-  return isWholeNumber(text) ? parseIntOrZero(text) : fallback;
-}
-
-}  // namespace
 
 WindowOptions readWindowOptions(const ConfigStore& store) {
   WindowOptions options;
-  options.topMost = storedInt(store, settingTopMost, 0) == 1;
-  options.frameless = storedInt(store, settingFrameless, 0) == 1;
-  options.clickThrough = storedInt(store, settingClickThrough, 0) == 1;
-  options.opacity = clampOpacity(storedInt(store, settingOpacity, maximumOpacity));
+  options.topMost = readOptionalBool(store, topMostSetting);
+  options.frameless = readOptionalBool(store, framelessSetting);
+  options.clickThrough = readOptionalBool(store, clickThroughSetting);
+  options.opacity = readOptionalInt(store, opacitySetting);
   return options;
 }
 
 void storeWindowOptions(ConfigStore& store, const WindowOptions& before, const WindowOptions& after) {
-  if (after.topMost != before.topMost) setBool(store, settingTopMost, after.topMost);
-  if (after.frameless != before.frameless) setBool(store, settingFrameless, after.frameless);
-  if (after.clickThrough != before.clickThrough) setBool(store, settingClickThrough, after.clickThrough);
-  if (after.opacity != before.opacity) setInt(store, settingOpacity, clampOpacity(after.opacity));
+  if (after.topMost != before.topMost) writeOptionalBool(store, topMostSetting, after.topMost);
+  if (after.frameless != before.frameless) writeOptionalBool(store, framelessSetting, after.frameless);
+  if (after.clickThrough != before.clickThrough) writeOptionalBool(store, clickThroughSetting, after.clickThrough);
+  if (after.opacity != before.opacity) writeOptionalInt(store, opacitySetting, after.opacity);
 }
 
 bool operator==(const WindowOptions& a, const WindowOptions& b) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "config/optional_settings.h"
 #include "ui/resource_ids.h"
 #include "ui/window_rules.h"
 
@@ -30,8 +31,8 @@ struct WindowOptionsState {
 
 struct ConfigStore;
 
-// The options as stored: each its default while absent or not a whole number, a switch on
-// exactly at 1, the opacity clamped.
+// The options as stored (rows of the optional settings): each its default while absent or
+// not accepted, the opacity clamped.
 WindowOptions readWindowOptions(const ConfigStore& store);
 // Writes what differs between `before` and `after`, so a setting the user never changed
 // stays out of the file.
@@ -40,8 +41,8 @@ void storeWindowOptions(ConfigStore& store, const WindowOptions& before, const W
 bool operator==(const WindowOptions& a, const WindowOptions& b);
 inline bool operator!=(const WindowOptions& a, const WindowOptions& b) { return !(a == b); }
 
-constexpr int32_t minimumOpacity = 20;
-constexpr int32_t maximumOpacity = 100;
+constexpr int32_t minimumOpacity = opacitySetting.minimum;
+constexpr int32_t maximumOpacity = opacitySetting.maximum;
 int32_t clampOpacity(int32_t percent);
 // SetLayeredWindowAttributes' alpha: clamped percent * 255 / 100, rounded down.
 uint8_t alphaForOpacity(int32_t percent);

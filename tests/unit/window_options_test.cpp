@@ -26,12 +26,14 @@ TEST(WindowOptions, ReadAsTheirDefaultWhileAbsentOrMalformedOpacityClamped) {
       {"", false, false, false, 100},
       {"topMost 1 frameless 1 clickThrough 1 opacity 60", true, true, true, 60},
       {"topMost 01 frameless +1 clickThrough 2 opacity 0100", true, true, false, 100},
+      {"topMost -1 frameless 0 clickThrough 1", false, false, true, 100},
       {"topMost yes frameless 1.0 clickThrough true opacity 80%", false, false, false, 100},
       {"opacity 19", false, false, false, 20},
       {"opacity 20", false, false, false, 20},
       {"opacity -5", false, false, false, 20},
       {"opacity 101", false, false, false, 100},
-      {"opacity 99999999999", false, false, false, 20},  // outside 32 bits reads as 0
+      {"opacity 99999999999", false, false, false, 100},  // past the 32-bit range, still far above
+      {"opacity -99999999999", false, false, false, 20},
       {"opacity abc", false, false, false, 100},
       {"opacity %u%", false, false, false, 100},  // the empty value
   };
