@@ -76,10 +76,30 @@ ScreenRect clientOnScreen(HWND window) {
   return {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
 }
 
+// Minimised (the notification icon's menu reaches the window then), the place it is
+// restored to gets the new frame around the same client area.
+void applyFrameWhileMinimised(HWND window, DWORD style) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(window, &placement)) return;
+  const int32_t dpi = windowDpi(window);
+  const FrameInsets before = frameInsetsFor(styleOf(window), exStyleOf(window), dpi);
+  const RECT& normal = placement.rcNormalPosition;
+  const ScreenRect client{normal.left + before.left, normal.top + before.top, normal.right - before.right,
+                          normal.bottom - before.bottom};
+  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(style));
+  const ScreenRect outer = outerRectForClient(client, frameInsetsFor(style, exStyleOf(window), dpi));
+  placement.rcNormalPosition = RECT{outer.left, outer.top, outer.right, outer.bottom};
+  room->frameChanging = true;
+  SetWindowPlacement(window, &placement);
+  room->frameChanging = false;
+}
+
 // Hides or shows the frame around a client area that stays where it is on the screen.
 void applyFrame(HWND window, bool frameless) {
-  const ScreenRect client = clientOnScreen(window);
   const DWORD style = styleWithFrame(styleOf(window), frameless);
+  if (IsIconic(window)) return applyFrameWhileMinimised(window, style);
+  const ScreenRect client = clientOnScreen(window);
   SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(style));
   const ScreenRect outer = outerRectForClient(client, frameInsetsFor(style, exStyleOf(window), windowDpi(window)));
   room->frameChanging = true;

@@ -299,6 +299,24 @@ class MenuItems(OverlayCase):
         self.assertEqual(self.saved(inst), expected)
 
 
+    def test_hiding_the_frame_while_minimised_keeps_the_picture_for_the_restore(self):
+        # From the notification icon's menu the frame can change while the window is minimised.
+        _, program, window = self.run_keyvista(settings=DEFAULT_SETTINGS)
+        WM_SYSCOMMAND, SC_MINIMIZE, SC_RESTORE = 0x112, 0xF020, 0xF120
+        for command in (5006, 5006):
+            with self.subTest(command=command):
+                before = self.current(window)
+                self.post(window, WM_SYSCOMMAND, SC_MINIMIZE, 0)
+                wait_until(lambda: self.current(window)["iconic"], 5, message="the window did not minimise")
+                self.assertTrue(self.wine.command(window["hwnd"], command))
+                wait_until(lambda: bool(self.current(window)["style"] & WS_POPUP) != bool(before["style"] & WS_POPUP),
+                           5, message="the frame did not change")
+                self.post(window, WM_SYSCOMMAND, SC_RESTORE, 0)
+                restored = wait_until(lambda: (lambda w: w if not w["iconic"] else None)(self.current(window)), 5)
+                self.assertEqual(client_rect(restored), client_rect(before))
+        self.close_and_wait(program, window)
+
+
 class ClickThrough(OverlayCase):
     # Keyvista opens over the other window: Wine stacks X windows in the order they were
     # mapped, so a real click lands where it would on Windows only in that order.
