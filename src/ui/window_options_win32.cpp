@@ -148,6 +148,9 @@ void applyOptions(HWND window, const WindowOptions& before, const WindowOptions&
   }
   applyTray(window, after.clickThrough);
   // Frames are presented only on change: a new style shows nothing until one is drawn.
+  // The system's own repainting of the new style (the class background erased) comes first,
+  // so the frame asked for lands over it.
+  UpdateWindow(window);
   requestFrame(*context->input, FrameRequest::Repaint);
 }
 

@@ -464,12 +464,16 @@ int run(int argc, wchar_t** argv) {
     // lies above the other: a check made later could miss a window that took the place back.
     HWND other = nullptr;
     if (!parseHwnd(argv[2], h) || !parseHwnd(argv[3], other)) return usage();
+    // A program that puts itself back on top may do so right between the two: try again.
     SetForegroundWindow(h);
-    SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     bool above = false;
-    for (HWND below = GetWindow(h, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
-      if (below == other) above = true;
-    emit(Obj().flag("above", above));
+    int tries = 0;
+    while (!above && tries++ < 10) {
+      SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      for (HWND below = GetWindow(h, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+        if (below == other) above = true;
+    }
+    emit(Obj().flag("above", above).num("tries", tries));
     return 0;
   }
   if (cmd == L"message-id" && argc == 3) {
