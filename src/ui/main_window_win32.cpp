@@ -190,9 +190,14 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       *context->exitRequested = true;
       PostQuitMessage(0);
       return 0;
-    case WM_PAINT:
+    case WM_PAINT: {
+      // The system paints the uncovered part with the class brush inside this call: ask
+      // for the picture only after that, or the frame drawn for the request can reach the
+      // screen first and be painted over, with nothing left to ask for it again.
+      LRESULT result = DefWindowProcW(window, message, wParam, lParam);
       requestFrame(*context->input, FrameRequest::Repaint);
-      break;
+      return result;
+    }
     case WM_CLOSE:
       // The window stays until the process ends; the main loop sees the request.
       *context->exitRequested = true;
