@@ -409,3 +409,109 @@ TEST_F(LoopFixture, AMovingMouseIsNotWateredDownByZeroSamples) {
   for (int i = 0; i < 14; ++i) pass();
   EXPECT_EQ(mean(input.speedX), 0.0);
 }
+
+namespace {
+
+// Where in a pass the main thread asks for a repaint (a paint message, a restore, a new
+// device): the frame that answers it must be begun after the request, presented and seen.
+enum class AskPoint {
+  BeforeStateIsTaken,   // while the pass reads the window, before the input snapshot
+  WhileComposing,       // between two shapes of the frame
+  WhilePresenting,      // inside the present
+  AfterUnseenPresent,   // right after a present the screen did not take
+  AfterSeenPresent,     // right after a present that reached the screen
+  BetweenPasses,        // before the pass that takes the request
+};
+
+struct RepaintRig : ChangeRig {
+  AskPoint point;
+  bool armed = false;  // ask at the next chance
+  bool asked = false;
+  bool frameBegunAfterAsk = false;
+  int answers = 0;  // frames begun after the request, presented and seen
+  int hiddenPasses = 0;    // passes still to find the window hidden (occluded)
+  int unseenPresents = 0;  // presents still to be reported as not seen
+
+  explicit RepaintRig(AskPoint at) : point(at) {
+    platform.readEnvironment = [](void* self) {
+      RepaintRig& r = rig(self);
+      FrameEnvironment environment = r.environment;
+      if (r.hiddenPasses > 0) {
+        --r.hiddenPasses;
+        environment.canDraw = false;
+        environment.askAgain = true;
+      }
+      r.askAt(AskPoint::BeforeStateIsTaken);
+      return environment;
+    };
+    platform.canvas.beginFrame = [](void* self, uint32_t) { rig(self).frameBegunAfterAsk = rig(self).asked; };
+    platform.canvas.drawVertices = [](void* self, PrimitiveKind, const ScreenVertex*, int, int) {
+      rig(self).askAt(AskPoint::WhileComposing);
+    };
+    platform.canvas.present = [](void* self) {
+      ++rig(self).framesDrawn;
+      rig(self).askAt(AskPoint::WhilePresenting);
+    };
+    platform.frameWasSeen = [](void* self) {
+      RepaintRig& r = rig(self);
+      bool seen = !r.askAt(AskPoint::AfterUnseenPresent);
+      if (r.unseenPresents > 0) {
+        --r.unseenPresents;
+        seen = false;
+      }
+      r.askAt(AskPoint::AfterSeenPresent);
+      if (seen && r.frameBegunAfterAsk) ++r.answers;
+      return seen;
+    };
+  }
+  static RepaintRig& rig(void* self) { return static_cast<RepaintRig&>(*static_cast<LoopRig*>(self)); }
+  bool askAt(AskPoint at) {
+    if (!armed || asked || point != at) return false;
+    asked = true;
+    requestFrame(input, FrameRequest::Repaint);
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(RepaintRequests, ARepaintAskedAtAnyPointOfAFrameGetsAFrameBegunAfterIt) {
+  struct Case {
+    const char* what;
+    AskPoint point;
+    bool frameShowsAChange;  // the frame in progress shows something new, so it is drawn
+    int hiddenPasses = 0;
+    int unseenPresents = 0;
+  };
+  const Case cases[] = {
+      {"before the state is taken, of a frame that shows nothing new", AskPoint::BeforeStateIsTaken, false},
+      {"before the state is taken, of a frame that shows a change", AskPoint::BeforeStateIsTaken, true},
+      {"while the frame is composed", AskPoint::WhileComposing, true},
+      {"while the frame is presented", AskPoint::WhilePresenting, true},
+      {"after a present that was not seen", AskPoint::AfterUnseenPresent, true},
+      {"after a present that was seen", AskPoint::AfterSeenPresent, true},
+      {"before passes that find the window hidden", AskPoint::BetweenPasses, true, 3, 0},
+      {"before frames that the screen does not take", AskPoint::BetweenPasses, false, 0, 2},
+  };
+  for (const Case& c : cases) {
+    RepaintRig f(c.point);
+    ASSERT_EQ(f.presentsForOneRequest(), 1) << c.what;  // the picture as it stood
+    f.armed = true;
+    if (c.frameShowsAChange) setInt(f.store, L"backR", 200);  // as from the settings dialog
+    f.input.redrawRequested = true;
+    f.hiddenPasses = c.hiddenPasses;
+    f.unseenPresents = c.unseenPresents;
+    f.askAt(AskPoint::BetweenPasses);
+    for (int i = 0; i < 6; ++i) f.pass();
+    EXPECT_TRUE(f.asked) << c.what;
+    // A request made before the state was taken may be answered twice: by the frame in
+    // progress and by the next, since the pass cannot tell which came first.
+    EXPECT_GE(f.answers, 1) << c.what;
+    // Then the window rests: nothing more is presented while nothing changes, the idle
+    // clean-ups included.
+    const int presented = f.framesDrawn;
+    for (int i = 0; i < 40; ++i) f.pass();
+    EXPECT_EQ(f.framesDrawn, presented) << c.what;
+    EXPECT_FALSE(f.input.repaintRequested) << c.what;
+  }
+}
