@@ -669,6 +669,10 @@ class WineSession:
     def close(self, hwnd):
         return self.probe("close", hwnd)[0] == 0
 
+    def answers(self, hwnd, timeout=2.0):
+        """Whether the window's thread handles a sent message within timeout (it is not hung)."""
+        return self.probe("answers", hwnd, int(timeout * 1000))[0] == 0
+
     def command(self, hwnd, ident):
         """Posts WM_COMMAND ident (as a menu choice) to the window."""
         return self.probe("command", hwnd, ident)[0] == 0

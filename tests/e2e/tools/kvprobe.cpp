@@ -272,7 +272,8 @@ int usage() {
                "       kvprobe set-foreground <hwnd> | cursor | processes | terminate <pid>\n"
                "       kvprobe post <hwnd> <message> <wparam> <lparam>\n"
                "       kvprobe children <hwnd> | window-at <x> <y> | layered <hwnd> | version\n"
-               "       kvprobe message-id <name> | tray-delete <hwnd> <uid> | raise <hwnd> <other-hwnd>\n");
+               "       kvprobe message-id <name> | tray-delete <hwnd> <uid> | raise <hwnd> <other-hwnd>\n"
+               "       kvprobe answers <hwnd> <timeout-ms>\n");
   return 2;
 }
 
@@ -508,6 +509,13 @@ int run(int argc, wchar_t** argv) {
     emit(Obj().num("major", v.dwMajorVersion).num("minor", v.dwMinorVersion).num("build", v.dwBuildNumber)
              .flag("composition", composed != 0));
     return 0;
+  }
+  // Whether the window's thread handles a sent message within the time: it is not hung.
+  if (cmd == L"answers" && argc == 4) {
+    int timeout = waitMs(argv[3]);
+    if (!parseHwnd(argv[2], h) || timeout < 0) return usage();
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, (UINT)timeout, &result) ? 0 : 1;
   }
   if (cmd == L"terminate" && argc == 3) {
     long long pid = 0;
