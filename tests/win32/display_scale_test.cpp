@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "back_buffer.h"
+#include "main_window_rig.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "render/display_dpi.h"
 #include "render/renderer_d3d9.h"
 #include "ui/main_window.h"
-#include "ui/window_context.h"
 #include "ui/window_rules.h"
 
 namespace {
@@ -102,20 +102,10 @@ TEST_F(ScaledRenderer, ResetThatFindsAnotherDpiMakesTheFontsAgainAtIt) {
 }
 
 TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
-  ConfigStore store;
-  KeyboardLayout layout;
-  layout.width = 300;
-  layout.height = 100;
-  std::atomic<bool> exitRequested{false}, restartRequested{false};
+  MainWindowRig rig;
   DeviceHandoff handoff;
-  WindowContext context;
-  context.store = &store;
-  context.layout = &layout;
-  context.exitRequested = &exitRequested;
-  context.restartRequested = &restartRequested;
-  context.deviceHandoff = &handoff;
-  context.keepClientRatio = true;
-  setWindowContext(&context);
+  rig.context.deviceHandoff = &handoff;
+  rig.context.keepClientRatio = true;
   HWND window = createWindowOfClass(L"KeyvistaDpiTest", MainWindow, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, 310, 110);
   ASSERT_NE(window, nullptr);
 
@@ -131,45 +121,32 @@ TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
   // area at the layout size (the back buffer), within a pixel.
   RECT client{};
   GetClientRect(window, &client);
-  OuterSize layoutOuter = layoutOuterSizeForDpi(layout, windowDpi(window));
+  OuterSize layoutOuter = layoutOuterSizeForDpi(rig.layout, windowDpi(window));
   double frameWidth = (now.right - now.left) - client.right, frameHeight = (now.bottom - now.top) - client.bottom;
   double ratio = (layoutOuter.width - frameWidth) / (layoutOuter.height - frameHeight);
   EXPECT_NEAR(client.bottom, client.right / ratio, 1.0);
   EXPECT_TRUE(handoff.resetAsked);
   EXPECT_EQ(handoff.hold.load(), DeviceHold::RepairWanted);
-  EXPECT_FALSE(exitRequested);
+  EXPECT_FALSE(rig.exitRequested);
   DestroyWindow(window);
-  setWindowContext(nullptr);
 }
 
 // "Restart as administrator": offered and carried out only without administrator rights.
 TEST(MainWindowElevation, RestartAsAdministratorOnlyWhenNotElevated) {
   for (bool elevated : {false, true}) {
     SCOPED_TRACE(elevated ? "elevated" : "not elevated");
-    ConfigStore store;
-    KeyboardLayout layout;
-    layout.width = 300;
-    layout.height = 100;
-    std::atomic<bool> exitRequested{false}, restartRequested{false}, restartElevated{false};
-    WindowContext context;
-    context.store = &store;
-    context.layout = &layout;
-    context.exitRequested = &exitRequested;
-    context.restartRequested = &restartRequested;
-    context.restartElevated = &restartElevated;
-    context.elevated = elevated;
-    setWindowContext(&context);
+    MainWindowRig rig;
+    rig.context.elevated = elevated;
     HWND window = createWindowOfClass(L"KeyvistaElevationTest", MainWindow, WS_OVERLAPPED | WS_VISIBLE, 310, 110);
     ASSERT_NE(window, nullptr);
     SetWindowPos(window, nullptr, 123, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SendMessageW(window, WM_COMMAND, 5004, 0);
-    EXPECT_EQ(exitRequested.load(), !elevated);
-    EXPECT_EQ(restartRequested.load(), !elevated);
-    EXPECT_EQ(restartElevated.load(), !elevated);
-    EXPECT_EQ(getInt(store, L"x"), elevated ? -1 : 123);  // the position is saved for the new instance
-    exitRequested = false;
+    EXPECT_EQ(rig.exitRequested.load(), !elevated);
+    EXPECT_EQ(rig.restartRequested.load(), !elevated);
+    EXPECT_EQ(rig.restartElevated.load(), !elevated);
+    EXPECT_EQ(getInt(rig.store, L"x"), elevated ? -1 : 123);  // the position is saved for the new instance
+    rig.exitRequested = false;
     DestroyWindow(window);
-    setWindowContext(nullptr);
   }
 }
 

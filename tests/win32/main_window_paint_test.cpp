@@ -4,13 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include "main_window_rig.h"
 
-#include "config/config_store.h"
 #include "input/input_state.h"
-#include "layout/keyboard_layout.h"
 #include "ui/main_window.h"
-#include "ui/window_context.h"
 
 namespace {
 
@@ -48,20 +45,8 @@ COLORREF clientPixel(HWND window, int x, int y) {
 }  // namespace
 
 TEST(MainWindowPaint, ThePictureAskedForByAPaintIsNotPaintedOverByIt) {
-  ConfigStore store;
-  KeyboardLayout layout;
-  layout.width = 300;
-  layout.height = 100;
-  std::atomic<bool> exitRequested{false}, restartRequested{false};
-  InputState input;
-  WindowContext context;
-  context.store = &store;
-  context.layout = &layout;
-  context.input = &input;
-  context.exitRequested = &exitRequested;
-  context.restartRequested = &restartRequested;
-  setWindowContext(&context);
-
+  MainWindowRig rig;
+  InputState& input = rig.input;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   HBRUSH classBrush = CreateSolidBrush(classBrushColour);
   WNDCLASSW wc = {};
@@ -100,5 +85,4 @@ TEST(MainWindowPaint, ThePictureAskedForByAPaintIsNotPaintedOverByIt) {
   DestroyWindow(window);
   UnregisterClassW(L"KeyvistaPaintTest", instance);
   DeleteObject(classBrush);
-  setWindowContext(nullptr);
 }
