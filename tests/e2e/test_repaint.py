@@ -118,7 +118,7 @@ class PictureAfterSettings(KeyvistaTestCase):
     def test_background_shows_after_the_dialog_and_the_chooser(self):
         # The background colour changed in the chooser is the user's report; closing the
         # dialog unchanged and cancelling the chooser leave uncovered parts the same way.
-        variants = ["colour chosen"] * 10 + ["closed unchanged"] * 8 + ["chooser cancelled"] * 3
+        variants = ["colour chosen"] * 10 + ["closed unchanged"] * 12 + ["chooser cancelled"] * 3
         blank = []
         for n, variant in enumerate(variants):
             with self.subTest(run=n, variant=variant):
