@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the window class, creates the window at the stored position (moved onto an
 // attached monitor when that position is off every screen, sized for its monitor's scale)
 // and shows it. Works on the record set with setWindowContext; null when it cannot be made.
@@ -12,4 +12,5 @@ HWND startMainWindow(int showCommand);
 // user reach its menu, whose commands need what the teardown releases.
 void stopMainWindow(HWND window);
 void saveWindowPosition(HWND window);
-LRESULT runMenuCommand(int index, HWND window);
+// A command of the window's menu by its id (IDM_...); any other id does nothing.
+LRESULT runMenuCommand(unsigned command, HWND window);

@@ -1,6 +1,11 @@
+// The main window's procedure: an orderly exit on close, a frame asked for on paint, the
+// layout's proportions kept, the menu's commands by their ids, and the messages the render
+// thread and Windows send it.
 #include "ui/main_window.h"
 
 #include <cstdint>
+
+#include "app/startup.h"
 
 #include "config/config_store.h"
 #include "config/stats_file.h"
@@ -18,6 +23,7 @@
 #include "ui/window_context.h"
 #include "ui/window_options_win32.h"
 #include "ui/window_rules.h"
+#include "platform/int32_range.h"
 
 namespace {
 
@@ -62,20 +68,18 @@ void registerWindowClass(HINSTANCE instance) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_VREDRAW | CS_HREDRAW;
-  windowClass.lpfnWndProc = MainWindow;
+  windowClass.lpfnWndProc = mainWindowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KEYVISTA));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));  // the value 5
+  // A system colour as a class brush is its index plus one.
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
   windowClass.lpszClassName = L"KeyvistaClass";
   RegisterClassExW(&windowClass);
 }
 
 ScreenRect screenRectAt(int x, int y, OuterSize size) {
-  auto edge = [](int64_t value) {
-    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
-  };
-  return {x, y, edge(static_cast<int64_t>(x) + size.width), edge(static_cast<int64_t>(y) + size.height)};
+  return {x, y, clampToInt32(static_cast<double>(x) + size.width), clampToInt32(static_cast<double>(y) + size.height)};
 }
 
 void showPauseInTitle(HWND window) {
@@ -143,36 +147,36 @@ void saveWindowPosition(HWND window) {
   setInt(*context->store, settingY, outer.top);
 }
 
-LRESULT runMenuCommand(int index, HWND window) {
-  switch (index) {
-    case 0:
+LRESULT runMenuCommand(unsigned command, HWND window) {
+  switch (command) {
+    case IDM_SETTINGS:
       openSettingsDialog(window);
       break;
-    case 1:
+    case IDM_EXIT:
       *context->exitRequested = true;
       saveWindowPosition(window);
       break;
-    case 2: {
+    case IDM_RESET_SIZE: {
       OuterSize size = layoutOuterSizeForWindow(window, *context->layout);
       // The height then passes through the aspect rule like any other resize.
       SetWindowPos(window, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE);
       break;
     }
-    case 3:
+    case IDM_RESTART:
       *context->exitRequested = true;
       *context->restartRequested = true;
       saveWindowPosition(window);
       break;
-    case IDM_PAUSE - IDM_SETTINGS:
+    case IDM_PAUSE:
       if (setManualPause(context->input->pause, *context->input, !context->input->pause.manual))
         showPauseInTitle(window);
       break;
-    case IDM_RESET_COUNTERS - IDM_SETTINGS:
+    case IDM_RESET_COUNTERS:
       askToResetCounters(window);
       break;
-    case 4:
+    case IDM_RESTART_ADMIN:
       // Only a program with administrator rights sees the keys typed into one that has them.
-      if (context->elevated || !context->restartElevated) break;
+      if (!offersRestartAsAdministrator(context->elevated) || !context->restartElevated) break;
       *context->exitRequested = true;
       *context->restartRequested = true;
       *context->restartElevated = true;
@@ -182,7 +186,7 @@ LRESULT runMenuCommand(int index, HWND window) {
   return 0;
 }
 
-LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT handled = 0;
   if (handleWindowOptionsMessage(window, message, wParam, lParam, handled)) return handled;
   switch (message) {
@@ -209,13 +213,9 @@ LRESULT CALLBACK MainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETMINMAXINFO:
       limitTrackingSize(window, *reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
-    case WM_COMMAND: {
-      unsigned command = LOWORD(wParam);
-      if ((command >= IDM_SETTINGS && command <= IDM_RESTART_ADMIN) || command == IDM_PAUSE ||
-          command == IDM_RESET_COUNTERS)
-        runMenuCommand(static_cast<int>(command - IDM_SETTINGS), window);
+    case WM_COMMAND:
+      runMenuCommand(LOWORD(wParam), window);
       return 0;
-    }
     case WM_RBUTTONUP: {
       // The cursor's position, not the message's: where the menu is expected.
       POINT cursor{};

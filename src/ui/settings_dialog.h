@@ -3,4 +3,4 @@
 #include <windows.h>
 
 void openSettingsDialog(HWND owner);
-INT_PTR CALLBACK SettingsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -25,15 +25,16 @@ struct ColorEntry {
 };
 
 const ColorEntry colorEntries[] = {
-    {backgroundColorKeys, L"Background color: ", 1010, 1009},
-    {looseColorKeys, L"Loose key color: ", 1013, 1011},
-    {pressedColorKeys, L"Pressed key color: ", 1014, 1012},
-    {fontColorKeys, L"Font color: ", 1015, 1016},
-    {pressedFontColorKeys, L"Pressed font color: ", 1017, 1018},
-    {mouseSpeed1ColorKeys, L"Mouse speed color 1: ", 1037, 1039},
-    {mouseSpeed2ColorKeys, L"Mouse speed color 2: ", 1038, 1040},
-    {outlineColorKeys, L"Outline color: ", 1042, 1043},
-    {outlinePressedColorKeys, L"Pressed outline color: ", 1044, 1045},
+    {backgroundColorKeys, L"Background color: ", IDC_BACKGROUND_COLOR_BUTTON, IDC_BACKGROUND_COLOR_LABEL},
+    {looseColorKeys, L"Loose key color: ", IDC_LOOSE_COLOR_BUTTON, IDC_LOOSE_COLOR_LABEL},
+    {pressedColorKeys, L"Pressed key color: ", IDC_PRESSED_COLOR_BUTTON, IDC_PRESSED_COLOR_LABEL},
+    {fontColorKeys, L"Font color: ", IDC_FONT_COLOR_BUTTON, IDC_FONT_COLOR_LABEL},
+    {pressedFontColorKeys, L"Pressed font color: ", IDC_PRESSED_FONT_COLOR_BUTTON, IDC_PRESSED_FONT_COLOR_LABEL},
+    {mouseSpeed1ColorKeys, L"Mouse speed color 1: ", IDC_MOUSE_SPEED1_COLOR_BUTTON, IDC_MOUSE_SPEED1_COLOR_LABEL},
+    {mouseSpeed2ColorKeys, L"Mouse speed color 2: ", IDC_MOUSE_SPEED2_COLOR_BUTTON, IDC_MOUSE_SPEED2_COLOR_LABEL},
+    {outlineColorKeys, L"Outline color: ", IDC_OUTLINE_COLOR_BUTTON, IDC_OUTLINE_COLOR_LABEL},
+    {outlinePressedColorKeys, L"Pressed outline color: ", IDC_OUTLINE_PRESSED_COLOR_BUTTON,
+     IDC_OUTLINE_PRESSED_COLOR_LABEL},
 };
 
 struct SettingControl {
@@ -41,21 +42,26 @@ struct SettingControl {
   const wchar_t* key;
 };
 
-const SettingControl numberEdits[] = {
-    {1025, settingFontSize}, {1026, settingFontSizeSmall}, {1027, settingFontWidth}, {1028, settingFontWidthSmall}};
-const SettingControl textEdits[] = {{1030, settingFontName}, {1031, settingFontNameSmall}};
-const SettingControl checkBoxes[] = {{1032, settingHookMouse},
-                                     {1033, settingTrapKB},
-                                     {1034, settingTrapMouse},
-                                     {1041, settingOutline},
-                                     {1046, settingOutlinePressed}};
+const SettingControl numberEdits[] = {{IDC_FONT_SIZE, settingFontSize},
+                                      {IDC_FONT_SIZE_SMALL, settingFontSizeSmall},
+                                      {IDC_FONT_WIDTH, settingFontWidth},
+                                      {IDC_FONT_WIDTH_SMALL, settingFontWidthSmall}};
+const SettingControl textEdits[] = {{IDC_FONT_NAME, settingFontName}, {IDC_FONT_NAME_SMALL, settingFontNameSmall}};
+const SettingControl checkBoxes[] = {{IDC_HOOK_MOUSE, settingHookMouse},
+                                     {IDC_TRAP_KEYBOARD, settingTrapKB},
+                                     {IDC_TRAP_MOUSE, settingTrapMouse},
+                                     {IDC_OUTLINE, settingOutline},
+                                     {IDC_OUTLINE_PRESSED, settingOutlinePressed}};
 
-constexpr int categoryListId = 1004;
-constexpr int layoutListId = 1002;
-constexpr int closeButtonId = 8;
+// A colour whose three components add up to more than this (an average above 155) is hard
+// to read on the button face: its label gets a dark grey ground.
+constexpr int lightColorSum = 465;
+constexpr COLORREF groundOfLightColors = RGB(100, 100, 100);
+// What the colour chooser's custom colours start as.
+constexpr COLORREF customColorAtStart = RGB(192, 192, 192);
 
 LayoutCatalog layoutCatalog;
-// The colour chooser's 16 custom colours, shared by every chooser the dialog opens.
+// The colour chooser's custom colours (it always has 16), shared by every chooser the dialog opens.
 COLORREF customColors[16] = {};
 
 ConfigStore& store() { return *windowContext().store; }
@@ -111,7 +117,8 @@ void storeLayoutChoice(HWND layoutList) {
 }
 
 void updateRestartState(HWND dialog) {
-  bool required = restartRequired(*windowContext().startupSettings, readWindowText(GetDlgItem(dialog, layoutListId)), store());
+  bool required =
+      restartRequired(*windowContext().startupSettings, readWindowText(GetDlgItem(dialog, IDC_LAYOUT_LIST)), store());
   SetWindowTextW(dialog, required ? L"Keyvista settings (restart required)" : L"Keyvista settings");
   *windowContext().restartRequested = required;
 }
@@ -131,42 +138,37 @@ void pickColor(HWND dialog, const ColorEntry& entry) {
 }
 
 BOOL fillSettingsDialog(HWND dialog) {
-  for (COLORREF& custom : customColors) custom = RGB(192, 192, 192);
-  for (int i = 0; i < 7; ++i) setColorLabel(dialog, colorEntries[i]);
+  for (COLORREF& custom : customColors) custom = customColorAtStart;
+  for (const ColorEntry& entry : colorEntries) setColorLabel(dialog, entry);
   for (const SettingControl& edit : numberEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
   for (const SettingControl& edit : textEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
-  setCheck(dialog, 1041, settingOutline);
-  setColorLabel(dialog, colorEntries[7]);
-  setCheck(dialog, 1046, settingOutlinePressed);
-  setColorLabel(dialog, colorEntries[8]);
-  setCheck(dialog, 1032, settingHookMouse);
-  setCheck(dialog, 1033, settingTrapKB);
-  setCheck(dialog, 1034, settingTrapMouse);
+  for (const SettingControl& box : checkBoxes) setCheck(dialog, box.id, box.key);
   rebuildCatalog(layoutCatalog, windowContext().exeDirectory);
-  fillCategoryList(GetDlgItem(dialog, categoryListId), GetDlgItem(dialog, layoutListId));
+  fillCategoryList(GetDlgItem(dialog, IDC_CATEGORY_LIST), GetDlgItem(dialog, IDC_LAYOUT_LIST));
   updateRestartState(dialog);
   return TRUE;
 }
 
 void closeSettingsDialog(HWND dialog) {
-  storeLayoutChoice(GetDlgItem(dialog, layoutListId));
-  EndDialog(dialog, 2);
+  storeLayoutChoice(GetDlgItem(dialog, IDC_LAYOUT_LIST));
+  // Every change is in the store already: closing is all there is, and no one reads the result.
+  EndDialog(dialog, IDCANCEL);
   if (*windowContext().restartRequested) *windowContext().exitRequested = true;
 }
 
 LRESULT handleSettingsCommand(HWND dialog, WPARAM wParam) {
   int id = LOWORD(wParam);
   unsigned notification = HIWORD(wParam);
-  if (id == closeButtonId) {
+  if (id == IDC_CLOSE) {
     closeSettingsDialog(dialog);
     return 0;
   }
-  if (id == layoutListId && notification == CBN_SELCHANGE) {
+  if (id == IDC_LAYOUT_LIST && notification == CBN_SELCHANGE) {
     updateRestartState(dialog);
     return 0;
   }
-  if (id == categoryListId && notification == CBN_SELCHANGE) {
-    fillLayoutList(GetDlgItem(dialog, categoryListId), GetDlgItem(dialog, layoutListId));
+  if (id == IDC_CATEGORY_LIST && notification == CBN_SELCHANGE) {
+    fillLayoutList(GetDlgItem(dialog, IDC_CATEGORY_LIST), GetDlgItem(dialog, IDC_LAYOUT_LIST));
     updateRestartState(dialog);
     return 0;
   }
@@ -217,7 +219,7 @@ INT_PTR colorLabelBrush(HDC context, HWND control) {
     PackedColor color = getColor(store(), entry.keys);
     SetTextColor(context, color);
     int sum = static_cast<int>((color & 0xFF) + (color >> 8 & 0xFF) + (color >> 16 & 0xFF));
-    SetBkColor(context, sum > 465 ? RGB(100, 100, 100) : GetSysColor(COLOR_BTNFACE));
+    SetBkColor(context, sum > lightColorSum ? groundOfLightColors : GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
   }
   return 0;
@@ -226,10 +228,11 @@ INT_PTR colorLabelBrush(HDC context, HWND control) {
 }  // namespace
 
 void openSettingsDialog(HWND owner) {
-  DialogBoxParamW(static_cast<HINSTANCE>(windowContext().instance), MAKEINTRESOURCEW(IDD_SETTINGS), owner, SettingsDialog, 0);
+  DialogBoxParamW(static_cast<HINSTANCE>(windowContext().instance), MAKEINTRESOURCEW(IDD_SETTINGS), owner,
+                  settingsDialogProc, 0);
 }
 
-INT_PTR CALLBACK SettingsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       return fillSettingsDialog(dialog);

@@ -1,26 +1,17 @@
+// The main window's size rules: the layout's outer size, its proportions, the smallest
+// width, and where a saved position opens when it lies off the monitors.
 #include "ui/window_rules.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "layout/keyboard_layout.h"
+#include "platform/int32_range.h"
 #include "render/display_scale.h"
 
-namespace {
-
-// A layout's header may hold any 32-bit number; the window sizes must not overflow.
-int32_t clampToInt32(double value) {
-  if (!(value == value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
-
-}  // namespace
-
 OuterSize layoutOuterSize(const KeyboardLayout& layout) {
-  return {clampToInt32(static_cast<double>(layout.width) + 10), clampToInt32(static_cast<double>(layout.height) + 10)};
+  return {clampToInt32(static_cast<double>(layout.width) + layoutMargin),
+          clampToInt32(static_cast<double>(layout.height) + layoutMargin)};
 }
 
 OuterSize layoutOuterSizeForDpi(const KeyboardLayout& layout, int32_t dpi) {
@@ -29,9 +20,9 @@ OuterSize layoutOuterSizeForDpi(const KeyboardLayout& layout, int32_t dpi) {
 }
 
 float layoutAspectRatio(const KeyboardLayout& layout) {
-  double height = static_cast<double>(layout.height) + 10;
+  double height = static_cast<double>(layout.height) + layoutMargin;
   if (height == 0) return 0.0f;
-  return static_cast<float>((static_cast<double>(layout.width) + 10) / height);
+  return static_cast<float>((static_cast<double>(layout.width) + layoutMargin) / height);
 }
 
 int32_t heightForWidth(int32_t width, float aspectRatio) {

@@ -10,7 +10,10 @@ struct OuterSize {
   int32_t height;
 };
 
-// The layout's canvas plus 10 pixels each way, the frame included.
+// What the window's outer size adds to the layout's canvas each way, the frame included.
+constexpr int32_t layoutMargin = 10;
+
+// The layout's canvas plus layoutMargin pixels each way.
 OuterSize layoutOuterSize(const KeyboardLayout& layout);
 
 // The outer size at a monitor's DPI: round((width + 10) * s) x round((height + 10) * s),

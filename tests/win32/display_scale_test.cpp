@@ -15,6 +15,7 @@
 #include "render/display_dpi.h"
 #include "render/renderer_d3d9.h"
 #include "ui/main_window.h"
+#include "ui/resource_ids.h"
 #include "ui/window_rules.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
   DeviceHandoff handoff;
   rig.context.deviceHandoff = &handoff;
   rig.context.keepClientRatio = true;
-  HWND window = createWindowOfClass(L"KeyvistaDpiTest", MainWindow, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, 310, 110);
+  HWND window = createWindowOfClass(L"KeyvistaDpiTest", mainWindowProc, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, 310, 110);
   ASSERT_NE(window, nullptr);
 
   // Windows suggests the rectangle for the new monitor's scale (here 150 %).
@@ -137,10 +138,10 @@ TEST(MainWindowElevation, RestartAsAdministratorOnlyWhenNotElevated) {
     SCOPED_TRACE(elevated ? "elevated" : "not elevated");
     MainWindowRig rig;
     rig.context.elevated = elevated;
-    HWND window = createWindowOfClass(L"KeyvistaElevationTest", MainWindow, WS_OVERLAPPED | WS_VISIBLE, 310, 110);
+    HWND window = createWindowOfClass(L"KeyvistaElevationTest", mainWindowProc, WS_OVERLAPPED | WS_VISIBLE, 310, 110);
     ASSERT_NE(window, nullptr);
     SetWindowPos(window, nullptr, 123, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SendMessageW(window, WM_COMMAND, 5004, 0);
+    SendMessageW(window, WM_COMMAND, IDM_RESTART_ADMIN, 0);
     EXPECT_EQ(rig.exitRequested.load(), !elevated);
     EXPECT_EQ(rig.restartRequested.load(), !elevated);
     EXPECT_EQ(rig.restartElevated.load(), !elevated);

@@ -50,7 +50,7 @@ TEST(MainWindowPaint, ThePictureAskedForByAPaintIsNotPaintedOverByIt) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   HBRUSH classBrush = CreateSolidBrush(classBrushColour);
   WNDCLASSW wc = {};
-  wc.lpfnWndProc = MainWindow;
+  wc.lpfnWndProc = mainWindowProc;
   wc.hInstance = instance;
   wc.hbrBackground = classBrush;
   wc.lpszClassName = L"KeyvistaPaintTest";
