@@ -27,11 +27,6 @@ std::wstring directoryOfPath(const std::wstring& path);
 // with spaces names this program and not a shorter one.
 std::wstring restartCommandLine(const std::wstring& executablePath);
 
-// Whether "Restart as administrator" is offered and acts: only in a run without the rights.
-// A run that has them (under Wine every run has) sees every key already, so there the item
-// is not shown and the command does nothing.
-constexpr bool offersRestartAsAdministrator(bool processElevated) { return !processElevated; }
-
 // The two ways a run that asked for a restart starts the next one.
 struct RestartStarts {
   bool (*elevated)(void* context) = nullptr;  // with the UAC prompt; false when declined or not started

@@ -1,3 +1,4 @@
+// Loading Common Controls 6 for the dialog's controls.
 #include "ui/common_controls.h"
 
 #include <windows.h>

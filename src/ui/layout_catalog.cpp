@@ -1,3 +1,4 @@
+// The settings dialog's layout lists: the usable layout files of a folder by category.
 #include "ui/layout_catalog.h"
 
 #include "config/text_ops.h"

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "app/startup.h"
-
 #include "config/config_store.h"
 #include "config/stats_file.h"
 #include "config/setting_keys.h"
@@ -15,15 +13,16 @@
 #include "input/pause.h"
 #include "input/press_counts.h"
 #include "input/input_upkeep.h"
+#include "platform/int32_range.h"
 #include "render/device_state.h"
 #include "render/display_dpi.h"
 #include "render/render_thread.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
 #include "ui/window_context.h"
+#include "ui/window_menu.h"
 #include "ui/window_options_win32.h"
 #include "ui/window_rules.h"
-#include "platform/int32_range.h"
 
 namespace {
 

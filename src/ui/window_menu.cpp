@@ -5,7 +5,7 @@
 
 namespace {
 
-bool notElevated(const MenuState& s) { return !s.elevated; }
+bool restartAsAdministratorShown(const MenuState& s) { return offersRestartAsAdministrator(s.elevated); }
 bool layeredAvailable(const MenuState& s) { return s.layeredAvailable; }
 bool topMost(const MenuState& s) { return s.options.topMost; }
 bool frameless(const MenuState& s) { return s.options.frameless; }
@@ -31,7 +31,7 @@ const MenuRow windowMenuRows[] = {
     item(IDM_EXIT, L"Exit"),
     item(IDM_RESTART, L"Restart"),
     // Only a program with administrator rights sees the keys typed into one that has them.
-    item(IDM_RESTART_ADMIN, L"Restart as administrator", notElevated),
+    item(IDM_RESTART_ADMIN, L"Restart as administrator", restartAsAdministratorShown),
     separator(),
     item(IDM_ALWAYS_ON_TOP, L"Always on top", nullptr, nullptr, topMost),
     item(IDM_HIDE_FRAME, L"Hide frame", nullptr, nullptr, frameless),

@@ -16,6 +16,11 @@ struct MenuState {
   bool paused = false;  // the pause chosen from the menu
 };
 
+// Whether "Restart as administrator" is offered and acts: only in a run without the rights.
+// A run that has them (under Wine every run has) sees every key already, so there the item
+// is not shown and the command does nothing.
+constexpr bool offersRestartAsAdministrator(bool processElevated) { return !processElevated; }
+
 using MenuCondition = bool (*)(const MenuState& state);
 
 enum class MenuRowKind {

@@ -1,3 +1,4 @@
+// The monitors' work areas from Windows, for keeping a saved window position on them.
 #include <windows.h>
 
 #include "ui/window_rules.h"

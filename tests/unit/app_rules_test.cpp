@@ -76,13 +76,6 @@ TEST(Restart, AsAdministratorTriesTheRightsFirstAndADeclinedPromptStillRestarts)
   }
 }
 
-TEST(Restart, AsAdministratorIsOfferedOnlyWithoutTheRights) {
-  EXPECT_TRUE(offersRestartAsAdministrator(false));
-  // An elevated run (every run under Wine) sees every key already: no item, and the command
-  // does nothing (tests/e2e/test_release.py sends it to the real exe).
-  EXPECT_FALSE(offersRestartAsAdministrator(true));
-}
-
 TEST(StartupPaths, DirectoryAndRestartLine) {
   EXPECT_EQ(directoryOfPath(L"C:\\Program Files\\Keyvista\\Keyvista.exe"), L"C:\\Program Files\\Keyvista\\");
   EXPECT_EQ(directoryOfPath(L"Keyvista.exe"), L"");

@@ -1,3 +1,4 @@
+// The settings dialog's layout lists and the rule for a restart after the dialog.
 #include <gtest/gtest.h>
 
 #include "config/startup_settings.h"
