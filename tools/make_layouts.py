@@ -7,7 +7,7 @@ takes its share of the outer size the window gets from the canvas (kblint checks
 
 Key codes are Windows virtual-key codes (the VK_ values of winuser.h; digits and letters
 are their ASCII codes) as the keyboard layout of each language reports them for the key at
-that place, and Keyvista's own codes above 1024 for the keypad Enter and the mouse.
+that place, and Keyvista's own codes above 1024 for the keypad Enter, the mouse and the pad.
 Labels use the layout format's escapes where one exists; other Latin-1 characters are
 written as their single byte.
 
@@ -33,6 +33,10 @@ NUMPAD_ENTER, MOUSE_LEFT, MOUSE_RIGHT, SPEED, WHEEL_UP, WHEEL_DOWN, WHEEL_RIGHT,
     MOUSE_X1, MOUSE_X2 = range(1025, 1036)
 # Counters: presses in the last second, presses in all, the best second; "#" is the number.
 PRESSES_PER_SECOND, TOTAL_PRESSES, PEAK_PER_SECOND = range(1036, 1039)
+# The pad: buttons, triggers, sticks, and each stick's up, down, left and right.
+PAD_A, PAD_B, PAD_X, PAD_Y, PAD_LB, PAD_RB, PAD_BACK, PAD_START, PAD_L3, PAD_R3, PAD_UP, PAD_DOWN, PAD_LEFT, \
+    PAD_RIGHT, PAD_LT, PAD_RT, PAD_LEFT_STICK, PAD_RIGHT_STICK = range(1040, 1058)
+PAD_LEFT_STICK_UP, PAD_RIGHT_STICK_UP = 1058, 1062
 
 
 class Board:
@@ -366,6 +370,40 @@ def rhythm():
     return b
 
 
+def pad_stick(b, col, top, stick, up_code, click, click_label):
+    """A stick drawn as its circle, thin bars for its four half-way directions around it,
+    and its click below."""
+    b.key(up_code, col, top, 2, 0.25, "%0%")
+    b.key(up_code + 2, col - 0.25, top + 0.25, 0.25, 2, "%0%")
+    b.key(stick, col, top + 0.25, 2, 2, "%0%")
+    b.key(up_code + 3, col + 2, top + 0.25, 0.25, 2, "%0%")
+    b.key(up_code + 1, col, top + 2.25, 2, 0.25, "%0%")
+    b.key(click, col, top + 2.75, 2, 0.75, click_label, small=1)
+
+
+def gamepad():
+    """An XInput controller: triggers and shoulders on top, the sticks at the sides, the
+    D-pad and the face buttons between them."""
+    b = Board()
+    b.key(PAD_LT, 0.5, 0, 2, 1.5, "LT")
+    b.key(PAD_RT, 10.5, 0, 2, 1.5, "RT")
+    b.key(PAD_LB, 0.5, 1.5, 2, 0.75, "LB", small=1)
+    b.key(PAD_RB, 10.5, 1.5, 2, 0.75, "RB", small=1)
+    b.key(PAD_BACK, 5, 1.5, 1.25, 0.75, "View", small=1)
+    b.key(PAD_START, 6.75, 1.5, 1.25, 0.75, "Menu", small=1)
+    pad_stick(b, 0.5, 2.5, PAD_LEFT_STICK, PAD_LEFT_STICK_UP, PAD_L3, "L3")
+    pad_stick(b, 10.5, 2.5, PAD_RIGHT_STICK, PAD_RIGHT_STICK_UP, PAD_R3, "R3")
+    b.key(PAD_UP, 4, 3, 1, 1, "%up%")
+    b.key(PAD_LEFT, 3, 4, 1, 1, "%left%")
+    b.key(PAD_RIGHT, 5, 4, 1, 1, "%right%")
+    b.key(PAD_DOWN, 4, 5, 1, 1, "%down%")
+    b.key(PAD_Y, 8, 3, 1, 1, "Y")
+    b.key(PAD_X, 7, 4, 1, 1, "X")
+    b.key(PAD_B, 9, 4, 1, 1, "B")
+    b.key(PAD_A, 8, 5, 1, 1, "A")
+    return b
+
+
 LAYOUTS_BY_FILE = [
     ("us_intl.kb", "Full-size", us_full),
     ("us_tenkeyless.kb", "Tenkeyless", us_tenkeyless),
@@ -380,6 +418,7 @@ LAYOUTS_BY_FILE = [
     ("mouse.kb", "Sets", mouse_alone),
     ("gaming.kb", "Sets", gaming),
     ("rhythm.kb", "Sets", rhythm),
+    ("gamepad.kb", "Gamepad", gamepad),
 ]
 
 

@@ -1,0 +1,129 @@
+// The pad poller's thread: XInput loaded from the system folder, asked every 8 ms through
+// the portable rules of pad_polling.h, each change handed on as input records.
+#include <windows.h>
+
+#include <optional>
+
+#include "config/live_settings.h"
+#include "config/text_ops.h"
+#include "input/input_state.h"
+#include "input/pad_records.h"
+#include "input/pad_thread.h"
+#include "render/system_dlls.h"
+
+namespace {
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// XINPUT_STATE as XInput declares it.
+struct XInputState {
+  DWORD packetNumber;
+  WORD buttons;
+  BYTE leftTrigger, rightTrigger;
+  SHORT thumbLX, thumbLY, thumbRX, thumbRY;
+};
+using XInputGetStateFunction = DWORD(WINAPI*)(DWORD userIndex, XInputState* state);
+
+PadPollingContext polled;
+XInputGetStateFunction getState = nullptr;
+HANDLE stopEvent = nullptr;
+HANDLE thread = nullptr;
+
+XInputGetStateFunction loadXInput() {
+  // Windows 8 and later have 1.4; 1.3 comes with the DirectX runtime; 9.1.0 is on Windows 7.
+  for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
+    HMODULE module = loadSystemDll(name);
+    if (!module) continue;
+    // GetProcAddress gives a generic FARPROC; the declared type is the contract.
+    if (auto function = reinterpret_cast<XInputGetStateFunction>(
+            reinterpret_cast<void*>(GetProcAddress(module, "XInputGetState"))))
+      return function;
+  }
+  return nullptr;
+}
+
+bool readSlot(void*, int slot, PadReading& reading) {
+  XInputState state{};
+  if (getState(static_cast<DWORD>(slot), &state) != ERROR_SUCCESS) return false;
+  reading.packet = state.packetNumber;
+  reading.buttons = state.buttons;
+  reading.leftTrigger = state.leftTrigger;
+  reading.rightTrigger = state.rightTrigger;
+  reading.leftX = state.thumbLX;
+  reading.leftY = state.thumbLY;
+  reading.rightX = state.thumbRX;
+  reading.rightY = state.thumbRY;
+  return true;
+}
+
+// A periodic timer of the poll interval: high resolution where Windows has it (10 1803 and
+// later); elsewhere it ticks with the system timer.
+HANDLE makePollTimer() {
+  HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+  if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  if (!timer) return nullptr;
+  LARGE_INTEGER due;
+  due.QuadPart = -static_cast<LONGLONG>(padPollIntervalMs) * 10000;  // relative, in 100 ns
+  if (!SetWaitableTimer(timer, &due, padPollIntervalMs, nullptr, nullptr, FALSE)) {
+    CloseHandle(timer);
+    return nullptr;
+  }
+  return timer;
+}
+
+DWORD WINAPI padThreadMain(LPVOID) {
+  HANDLE timer = makePollTimer();
+  PadPoller poller;
+  LiveSettings settings;
+  for (;;) {
+    const PadPicture before = poller.published;
+    const int32_t now = static_cast<int32_t>(GetTickCount());
+    if (pollPads(poller, polled.slotSetting, polled.deadZonePercent, polled.pixels, now, readSlot, nullptr)) {
+      refreshLiveSettings(settings, *polled.store);
+      std::optional<int32_t> titleCode;
+      applyPadChange(*polled.input, settings.input, before, poller.published, &titleCode);
+      // Another thread owns the window: a send that the main thread cannot answer (it waits
+      // for this thread at exit) gives up soon.
+      if (titleCode)
+        SendMessageTimeoutW(static_cast<HWND>(polled.window), WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(formatInt(*titleCode).c_str()), SMTO_ABORTIFHUNG, 100, nullptr);
+    }
+    const HANDLE waits[2] = {stopEvent, timer};
+    const DWORD woken = timer ? WaitForMultipleObjects(2, waits, FALSE, INFINITE)
+                              : WaitForSingleObject(stopEvent, padPollIntervalMs);
+    if (woken == WAIT_OBJECT_0) break;
+    if (woken == WAIT_FAILED) break;
+  }
+  if (timer) CloseHandle(timer);
+  return 0;
+}
+
+}  // namespace
+
+bool startPadPolling(const PadPollingContext& context) {
+  if (thread || !context.input || !context.store) return false;
+  getState = loadXInput();
+  if (!getState) return false;
+  polled = context;
+  stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!stopEvent) return false;
+  thread = CreateThread(nullptr, 0, padThreadMain, nullptr, 0, nullptr);
+  if (!thread) {
+    CloseHandle(stopEvent);
+    stopEvent = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void stopPadPolling() {
+  if (!thread) return;
+  SetEvent(stopEvent);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  CloseHandle(stopEvent);
+  thread = nullptr;
+  stopEvent = nullptr;
+}

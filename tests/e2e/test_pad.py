@@ -1,0 +1,304 @@
+"""Pads as the user sees them: the real exe under Wine with the scripted XInput of
+tools/kvpad.cpp standing in for Wine's own in the system folder, its pads set by the test
+through their state file, judged by screenshots of the shipped gamepad.kb."""
+
+import os
+import shutil
+import time
+
+import harness
+from harness import poll, wait_until
+from keyvista import CLASS, TITLE, KeyvistaTestCase, layout, with_settings
+from pad import (BUTTON_BITS, LEFT_STICK, LEFT_TRIGGER, PAD_CODES, RIGHT_STICK, RIGHT_TRIGGER, PadState, pad_env,
+                 pad_session, put_system_xinput, state_folder)
+from test_input import FACE_INSET, HELD, LOOSE, layout_keys
+
+RESPONSE = 0.5
+RED = (255, 0, 0)   # the held label colour of these tests, where labels are looked at
+BLACK = (0, 0, 0)   # the loose label colour (the default)
+
+
+def shipped_pad_layout():
+    with open(os.path.join(harness.layouts_dir(), "gamepad.kb"), "rb") as f:
+        return f.read()
+
+
+class PadTestCase(KeyvistaTestCase):
+    """Runs in the pad session; self.pads is a fresh state file with every slot empty."""
+
+    def setUp(self):
+        self.wine = pad_session()
+        self.wine.begin_test(self.id())
+        put_system_xinput(self.wine, True)
+        self.pads = PadState(state_folder(self.wine))
+
+    def start_pad(self, settings=None, layouts=None, env=None, exe_files=None):
+        """Starts Keyvista on gamepad.kb (or `layouts`) with the pads of self.pads and waits
+        for its first frame."""
+        data = shipped_pad_layout()
+        inst = self.install(layouts=layouts or {"us_intl.kb": data},
+                            settings=settings if settings is not None else with_settings(x=0, y=0),
+                            files=exe_files)
+        program = inst.start(extra_env=env if env is not None else pad_env(self.pads))
+        self.addCleanup(program.kill)
+        self.window = self.wine.wait_window(CLASS, TITLE, 15)
+        self.keys = layout_keys(next(iter((layouts or {"us_intl.kb": data}).values())))
+        code = next(iter(self.keys))
+        wait_until(lambda: self.wine.screenshot().pixel(*self.face_point(code)) == LOOSE, 10,
+                   message="the first frame never showed; output: %s" % program.output()[-800:])
+        return program, inst
+
+    def screen(self, x, y):
+        ox, oy = self.window["client_origin"]
+        return int(ox + x), int(oy + y)
+
+    def face_point(self, code):
+        x, y = self.keys[code][:2]
+        return self.screen(x + FACE_INSET, y + FACE_INSET)
+
+    def expect_faces(self, held, codes, timeout=RESPONSE):
+        """Waits until exactly `held` among `codes` show the held face, the rest the loose one."""
+        want = {c: HELD if c in held else LOOSE for c in codes}
+        seen = {}
+
+        def matches():
+            shot = self.wine.screenshot()
+            seen.update({c: shot.pixel(*self.face_point(c)) for c in codes})
+            return shot if seen == want else None
+        shot = poll(matches, timeout, 0.01)
+        if not shot:
+            wrong = {c: seen.get(c) for c in codes if seen.get(c) != want[c]}
+            self.fail("want held %r; these show otherwise: %r" % (sorted(held), wrong))
+        return shot
+
+    def key_rect(self, code):
+        x, y, w, h = self.keys[code]
+        left, top = self.screen(x, y)
+        return left, top, left + int(w), top + int(h)
+
+    def fill_rows(self, shot, code):
+        """Rows of the key (from its top) whose pixel a little inside its left edge shows the held face."""
+        x, y, w, h = self.keys[code]
+        return [row for row in range(int(h)) if shot.pixel(*self.screen(x + FACE_INSET, y + row)) == HELD]
+
+    def dot_centre(self, shot, code):
+        """The centre of the stick's dot (label-coloured pixels inside its circle, clear of the
+        circle's line), relative to the key's centre with +y up, or None."""
+        x, y, w, h = self.keys[code]
+        radius = 0.45 * min(w, h)
+        cx, cy = x + w / 2, y + h / 2
+        xs, ys = [], []
+        for py in range(int(y), int(y + h)):
+            for px in range(int(x), int(x + w)):
+                if (px + 0.5 - cx) ** 2 + (py + 0.5 - cy) ** 2 > (radius - 2.5) ** 2:
+                    continue
+                if shot.pixel(*self.screen(px, py)) == BLACK:
+                    xs.append(px + 0.5)
+                    ys.append(py + 0.5)
+        if not xs:
+            return None
+        return (sum(xs) / len(xs) - cx, cy - sum(ys) / len(ys))
+
+
+class PadButtons(PadTestCase):
+    def test_each_button_lights_its_key_and_only_while_held(self):
+        self.pads.set(0)
+        self.start_pad()
+        buttons = sorted(BUTTON_BITS)
+        self.expect_faces(set(), PAD_CODES)
+        for code in buttons:
+            with self.subTest(code=code):
+                self.pads.set(0, buttons=BUTTON_BITS[code])
+                self.expect_faces({code}, PAD_CODES)
+        self.pads.set(0, buttons=sum(BUTTON_BITS.values()))
+        self.expect_faces(set(buttons), PAD_CODES)
+        self.pads.set(0)
+        self.expect_faces(set(), PAD_CODES)
+
+    def test_debug_title_shows_buttons_and_pressed_triggers_but_not_sticks(self):
+        self.pads.set(0)
+        self.start_pad(settings=with_settings(x=0, y=0, debug=1))
+        hwnd = self.window["hwnd"]
+        for values, title in [(dict(buttons=0x1000), "1040"), (dict(buttons=0x0008), "1053"),
+                              (dict(rt=30), "1055"), (dict(lx=30000, ly=30000), "1055")]:
+            with self.subTest(title=title, values=values):
+                self.pads.set(0, **values)
+                shown = poll(lambda: self.wine.window(hwnd)["title"] == title, RESPONSE, 0.01)
+                self.assertTrue(shown, "title %r, want %r" % (self.wine.window(hwnd)["title"], title))
+        # The last step moved a stick (its key lit) but left the title alone.
+        self.expect_faces({LEFT_STICK, 1058, 1061}, {LEFT_STICK, 1058, 1061, RIGHT_TRIGGER})
+
+
+class PadTriggersAndSticks(PadTestCase):
+    def test_a_trigger_fills_from_the_bottom_and_its_label_turns_at_thirty(self):
+        self.pads.set(0)
+        self.start_pad(settings=with_settings(x=0, y=0, pressedFontR=255))
+        height = int(self.keys[LEFT_TRIGGER][3])
+        for pull in (128, 255, 64, 0):
+            with self.subTest(pull=pull):
+                self.pads.set(0, lt=pull)
+                want = round(height * pull / 255)
+
+                def filled():
+                    rows = self.fill_rows(self.wine.screenshot(), LEFT_TRIGGER)
+                    return rows if abs(len(rows) - want) <= 1 else None
+                rows = poll(filled, RESPONSE, 0.02)
+                self.assertTrue(rows is not None, "about %d rows filled, seen %r" % (
+                    want, self.fill_rows(self.wine.screenshot(), LEFT_TRIGGER)))
+                if rows:  # from the bottom: the filled rows are the last ones, without a gap
+                    self.assertEqual(rows, list(range(height - len(rows), height)))
+        # The label: loose colour below 30, the held label colour from 30.
+        label_area = self.key_rect(LEFT_TRIGGER)
+        for pull, colour in ((29, BLACK), (30, RED)):
+            with self.subTest(label_at=pull):
+                self.pads.set(0, lt=pull)
+                other = RED if colour == BLACK else BLACK
+                shown = poll(lambda: (lambda s: s.count(colour, label_area) > 10 and s.count(other, label_area) == 0)(
+                    self.wine.screenshot()), RESPONSE, 0.02)
+                self.assertTrue(shown, "the label of LT at pull %d is not %r" % (pull, colour))
+        # The right trigger is its own.
+        self.pads.set(0, rt=255)
+        self.expect_faces({RIGHT_TRIGGER}, {LEFT_TRIGGER, RIGHT_TRIGGER})
+
+    def test_a_stick_pushed_right_moves_its_dot_right_and_up_moves_it_up(self):
+        self.pads.set(0)
+        self.start_pad()
+        w, h = self.keys[RIGHT_STICK][2:]
+        radius = 0.45 * min(w, h)
+        shot = self.expect_faces(set(), {RIGHT_STICK, 1065})
+        centre = self.dot_centre(shot, RIGHT_STICK)
+        self.assertIsNotNone(centre, "no dot at rest")
+        self.assertLess(abs(centre[0]) + abs(centre[1]), 2, "the resting dot is off centre: %r" % (centre,))
+        # 20000 of 32767 with the default 10 % dead zone: (0.610 - 0.1) / 0.9 of the radius.
+        reach = (20000 / 32767 - 0.1) / 0.9 * radius
+        diagonal = ((2 * 17000 ** 2) ** 0.5 / 32767 - 0.1) / 0.9 * radius / 2 ** 0.5
+        for values, lit, want in [(dict(rx=20000), {RIGHT_STICK, 1065}, (reach, 0)),
+                                  (dict(ry=20000), {RIGHT_STICK, 1062}, (0, reach)),
+                                  (dict(rx=-17000, ry=-17000), {RIGHT_STICK, 1063, 1064}, (-diagonal, -diagonal)),
+                                  (dict(rx=1500, ry=-1500), set(), (0, 0))]:
+            with self.subTest(values=values):
+                self.pads.set(0, **values)
+                shot = self.expect_faces(lit, {RIGHT_STICK, LEFT_STICK} | set(range(1058, 1066)))
+                dot = self.dot_centre(shot, RIGHT_STICK)
+                self.assertIsNotNone(dot)
+                self.assertAlmostEqual(dot[0], want[0], delta=2.5)
+                self.assertAlmostEqual(dot[1], want[1], delta=2.5)
+
+    def test_jitter_inside_the_dead_zone_presents_nothing(self):
+        from compare import DamageCounter
+        self.pads.set(0)
+        self.start_pad(settings=with_settings(x=0, y=0, stickDeadZone=10))
+        left, top = self.window["client_origin"]
+        width, height = self.window["client_size"]
+        self.wine.move(left + width - 5, top + height - 5)
+        time.sleep(1.5)  # whatever start-up still draws
+        damage = DamageCounter(self.wine.display, (left, top, left + width, top + height))
+        try:
+            t0 = time.perf_counter()
+            for i in range(200):  # within 2900 of the centre; 10 % is 3277
+                self.pads.set(0, lx=(i * 797) % 4000 - 2000, ly=(i * 1291) % 4000 - 2000,
+                              rx=2000 - (i * 331) % 4000, ry=(i * 13) % 200 - 100)
+                time.sleep(0.01)
+            t1 = time.perf_counter()
+            time.sleep(0.3)
+            self.assertEqual(damage.bursts(t0, time.perf_counter()), 0, "frames presented while the sticks jittered")
+            # The counter sees a frame when one comes.
+            self.pads.set(0, buttons=0x1000)
+            self.expect_faces({1040}, {1040})
+            time.sleep(0.2)
+            self.assertGreaterEqual(damage.bursts(t1, time.perf_counter()), 1)
+        finally:
+            damage.close()
+        self.expect_faces(set(), {LEFT_STICK, RIGHT_STICK})
+
+
+class PadConnections(PadTestCase):
+    def test_unplugging_leaves_everything_loose_and_plugging_in_again_shows_the_pad(self):
+        self.pads.set(0)
+        self.start_pad()
+        busy = dict(buttons=0x1000 | 0x0100, lt=255, lx=30000, ry=-30000)
+        lit = {1040, 1044, LEFT_TRIGGER, LEFT_STICK, 1061, RIGHT_STICK, 1063}
+        self.pads.set(0, **busy)
+        self.expect_faces(lit, PAD_CODES)
+        self.pads.unplug(0)
+        self.expect_faces(set(), PAD_CODES)
+        self.assertEqual(self.fill_rows(self.wine.screenshot(), LEFT_TRIGGER), [])
+        # Back again, within the second an empty slot waits for its next probe.
+        self.pads.set(0, **busy)
+        self.expect_faces(lit, PAD_CODES, timeout=1.5)
+
+    def test_the_named_slot_is_used_and_the_default_follows_the_lowest(self):
+        self.pads.set(0, buttons=0x1000)   # A on the pad in slot 0
+        self.pads.set(1, buttons=0x2000)   # B on the pad in slot 1
+        program, _ = self.start_pad(settings=with_settings(x=0, y=0, gamepad=1))
+        self.expect_faces({1041}, {1040, 1041})
+        self.pads.set(0, buttons=0x4000)   # slot 0 changes: nothing shows
+        time.sleep(0.3)
+        self.expect_faces({1041}, {1040, 1041, 1042})
+        self.pads.unplug(1)
+        self.expect_faces(set(), {1040, 1041, 1042})
+        self.close_and_wait(program, self.window)
+
+        self.pads.set(1, buttons=0x2000)
+        self.start_pad()   # no "gamepad": the lowest connected slot
+        self.expect_faces({1042}, {1040, 1041, 1042})
+        self.pads.unplug(0)
+        self.expect_faces({1041}, {1040, 1041, 1042})
+
+    def test_empty_slots_are_asked_at_most_once_a_second(self):
+        self.pads.set(2)
+        self.start_pad()
+        before = [self.pads.calls(s) for s in range(4)]
+        t0 = time.monotonic()
+        time.sleep(3)
+        seconds = time.monotonic() - t0
+        calls = [self.pads.calls(s) - before[s] for s in range(4)]
+        for slot in (0, 1, 3):
+            self.assertLessEqual(calls[slot], seconds + 1, "slot %d asked %d times in %.1f s" % (slot, calls[slot], seconds))
+            self.assertGreaterEqual(calls[slot], 2, "slot %d never probed" % slot)
+        # The pad in use is read at the poll rate (8 ms; a slow timer still gives well over 30 a second).
+        self.assertGreater(calls[2] / seconds, 30, "slot 2 read %d times in %.1f s" % (calls[2], seconds))
+
+
+class PadLoading(PadTestCase):
+    def test_xinput_comes_from_the_system_folder_only(self):
+        dll = os.path.join(harness.build_dir(), "kvpad.dll")
+        with open(dll, "rb") as f:
+            scripted = f.read()
+        self.pads.set(0, buttons=0x1000)
+        # Beside the exe under every name XInput is looked for; the system folder has none
+        # of ours, so Wine's own 1.3 (which knows no pads here) answers.
+        put_system_xinput(self.wine, False)
+        names = ("xinput1_4.dll", "xinput1_3.dll", "xinput9_1_0.dll")
+        program, inst = self.start_pad(exe_files={n: scripted for n in names},
+                                       env=pad_env(self.pads, "xinput1_4,xinput1_3,xinput9_1_0=n,b"))
+        time.sleep(1)
+        self.expect_faces(set(), {1040})
+        self.assertEqual(self.pads.loads(), 0, "the DLL beside the exe was loaded from %r" % self.pads.loaded_from())
+        self.close_and_wait(program, self.window)
+        # The same file in the system folder is used.
+        put_system_xinput(self.wine, True)
+        self.start_pad()
+        self.expect_faces({1040}, {1040})
+        self.assertEqual(self.pads.loads(), 1)
+        self.assertTrue(self.pads.loaded_from().lower().endswith("\\system32\\xinput1_4.dll"), self.pads.loaded_from())
+
+    def test_without_any_xinput_keys_still_work_and_pad_codes_stay_loose(self):
+        self.pads.set(0, buttons=0x1000)
+        data = layout(300, 120, [(65, 10, 10, 60, 60, "%0%", "%0%", 0, 0), (1040, 80, 10, 60, 60, "%0%", "%0%", 0, 0)])
+        self.start_pad(layouts={"us_intl.kb": data},
+                       env=pad_env(self.pads, "xinput1_4,xinput1_3,xinput9_1_0=d"))
+        self.wine.move(*self.screen(250, 60))
+        self.wine.key_down("a")
+        self.expect_faces({65}, {65, 1040})
+        self.wine.key_up("a")
+        self.expect_faces(set(), {65, 1040})
+        self.assertEqual(self.pads.loads(), 0)
+
+    def test_a_layout_without_pad_codes_never_loads_xinput(self):
+        self.pads.set(0, buttons=0x1000)
+        data = layout(300, 120, [(65, 10, 10, 60, 60, "%0%", "%0%", 0, 0)])
+        program, _ = self.start_pad(layouts={"us_intl.kb": data})
+        time.sleep(1)
+        self.assertEqual(self.pads.loads(), 0)
+        self.assertEqual(sum(self.pads.calls(s) for s in range(4)), 0)
