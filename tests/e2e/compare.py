@@ -15,7 +15,10 @@ helpers). Prints one table of medians over the runs:
 - key-down-to-lit latency (XTEST key-down to the lit pixel) p50 / p95 / max over the
   presses, each 50-200 ms after the last, on a one-key layout and on us_intl.kb, and the
   presses that never lit;
-- peak working set (VmHWM).
+- peak working set (VmHWM);
+- with --pad (this build only): idle CPU and frames with a pad connected but left alone on
+  gamepad.kb, and the time from a button press in the scripted XInput (tests/e2e/pad.py) to
+  its lit pixel.
 
 Frames are counted as the bursts of X damage inside the program's window: one present
 under Wine (or one repaint of screenkey) is one burst.
@@ -303,6 +306,53 @@ def keyvista_latency(wine, target, layouts, key_rect, presses):
             "max": max(latencies) if latencies else float("nan"), "missed": missed, "rss": rss}
 
 
+def keyvista_pad(target, seconds, presses):
+    """Idle with a pad connected and untouched, then press-to-lit of pad button A: the time
+    from the scripted XInput's new state to the lit pixel."""
+    import pad
+    wine = pad.pad_session()
+    pad.put_system_xinput(wine, True)
+    pads = pad.PadState(pad.state_folder(wine))
+    pads.set(0)
+    with open(os.path.join(harness.layouts_dir(), "gamepad.kb"), "rb") as f:
+        data = f.read()
+    inst = wine.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0))
+    shutil.copyfile(target.exe, inst.file("Keyvista.exe"))
+    program = inst.start(extra_env=pad.pad_env(pads))
+    window = wine.wait_window(CLASS, TITLE, 20)
+    pid = program.popen.pid
+    left, top, right, bottom = Target.client_rect(window)
+    a = next((kx, ky) for code, kx, ky, kw, kh in layout_records(data) if code == 1040)
+    point = (int(left + a[0] + 4), int(top + a[1] + 4))
+    x = harness.XConnection(wine.display)
+    wait_pixel(x, point, LOOSE, 15)
+    wine.move((left + right) // 2, bottom - 5)
+    damage = DamageCounter(wine.display, (left, top, right, bottom))
+    time.sleep(3)
+    c0, t0 = cpu_seconds(pid), time.perf_counter()
+    time.sleep(seconds)
+    c1, t1 = cpu_seconds(pid), time.perf_counter()
+    frames = damage.bursts(t0, t1)
+    damage.close()
+    latencies, missed = [], 0
+    for _ in range(presses):
+        time.sleep(random.uniform(0.05, 0.2))
+        t = time.perf_counter()
+        pads.set(0, buttons=0x1000)
+        seen = wait_pixel(x, point, HELD, 2)
+        pads.set(0)
+        if seen is None:
+            missed += 1
+        else:
+            latencies.append((seen - t) * 1000)
+        wait_pixel(x, point, LOOSE, 2)
+    x.close()
+    target.stop(wine, program, window)
+    return {"pad_idle_cpu": (c1 - c0) / (t1 - t0) * 100, "pad_idle_fps": frames / (t1 - t0),
+            "pad_p50": percentile(latencies, 50), "pad_p95": percentile(latencies, 95),
+            "pad_max": max(latencies) if latencies else float("nan"), "pad_unlit": missed}
+
+
 # ---- screenkey ----------------------------------------------------------------------------
 
 def ensure_screenkey():
@@ -416,6 +466,13 @@ ROWS = [
      ("one_missed", "intl_missed", "lit_after"), None, "%d"),
     ("peak working set, MB", "rss", "rss", "%.0f"),
 ]
+PAD_ROWS = [
+    ("idle CPU with a pad connected, left alone (gamepad.kb), % of one core", "pad_idle_cpu", None, "%.1f"),
+    ("frames presented per second, idle with a pad connected", "pad_idle_fps", None, "%.1f"),
+    ("pad button press (scripted XInput) to lit, p50 / p95 / max ms", ("pad_p50", "pad_p95", "pad_max"), None,
+     "%.1f"),
+    ("pad presses that never lit", "pad_unlit", None, "%d"),
+]
 
 
 def median_of(results, key):
@@ -444,7 +501,10 @@ def main():
     parser.add_argument("--typing", type=float, default=15.0)
     parser.add_argument("--presses", type=int, default=60)
     parser.add_argument("--no-screenkey", action="store_true")
+    parser.add_argument("--pad", action="store_true", help="only the pad figures of this build")
     args = parser.parse_args()
+    if args.pad:
+        return measure_pad(args)
 
     if not args.no_screenkey:
         ensure_screenkey()
@@ -491,6 +551,26 @@ def main():
                                                                                             "other"))
         print("%s, CPU while typing by thread: %s" % (n, ", ".join(
             "%s %.1f %%" % (g[7:], median_of(results[n], g)) for g in groups)))
+
+
+def measure_pad(args):
+    new_exe = os.path.join(harness.build_dir(), "Keyvista.exe")
+    target = Target("this build", new_exe)
+    results = []
+    try:
+        for run in range(args.runs):
+            print("run %d/%d: pad" % (run + 1, args.runs), flush=True)
+            results.append(keyvista_pad(target, args.idle, args.presses))
+    finally:
+        harness.shutdown()
+    print()
+    print("Medians of %d runs, %s; idle %.0f s, %d presses" % (args.runs, time.strftime("%Y-%m-%d"), args.idle,
+                                                              args.presses))
+    print()
+    print("| figure | this build |")
+    print("|---|---|")
+    for label, keys, _, fmt in PAD_ROWS:
+        print("| %s | %s |" % (label, cell(results, keys, fmt)))
 
 
 if __name__ == "__main__":
