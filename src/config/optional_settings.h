@@ -51,6 +51,9 @@ inline constexpr OptionalSetting pauseForSetting = optionalText(
     settingPauseFor, L"KeePass.exe;KeePassXC.exe;1Password.exe;Bitwarden.exe;CredentialUIBroker.exe");
 // Every key and mouse button shows how often it was pressed.
 inline constexpr OptionalSetting keyCountsSetting = optionalSwitch(settingKeyCounts, false);
+// The pad shown: its slot, or -1 for the lowest connected; the sticks' dead zone in percent.
+inline constexpr OptionalSetting gamepadSetting = optionalInteger(settingGamepad, -1, -1, 3);
+inline constexpr OptionalSetting stickDeadZoneSetting = optionalInteger(settingStickDeadZone, 10, 0, 50);
 
 // The main window over a game: always on top, no frame, clicks passed through, translucent.
 inline constexpr OptionalSetting topMostSetting = optionalSwitch(settingTopMost, false);

@@ -51,6 +51,9 @@ constexpr const wchar_t* settingTopMost = L"topMost";
 constexpr const wchar_t* settingFrameless = L"frameless";
 constexpr const wchar_t* settingClickThrough = L"clickThrough";
 constexpr const wchar_t* settingOpacity = L"opacity";
+// Optional, file only: the pad's slot (-1: the lowest connected) and the sticks' dead zone in percent.
+constexpr const wchar_t* settingGamepad = L"gamepad";
+constexpr const wchar_t* settingStickDeadZone = L"stickDeadZone";
 
 constexpr const wchar_t* settingOutline = L"outline";
 constexpr const wchar_t* settingOutlineR = L"outlineR";

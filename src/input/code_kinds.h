@@ -14,6 +14,10 @@ enum class CodeKindId : uint8_t {
   SpeedIndicator,
   WheelDirection,
   Counter,
+  PadButton,
+  PadTrigger,
+  PadStick,
+  PadStickDirection,
   Unassigned,  // a code no source reports
 };
 
@@ -21,6 +25,8 @@ enum class CodeKindId : uint8_t {
 enum class CodePaint : uint8_t {
   Face,       // a face with its label and optional outline
   Indicator,  // the mouse speed indicator, in place of face, label and outline
+  TriggerFill,  // a face filled from the bottom as far as the pad's trigger is pulled
+  StickMarks,   // a face with a circle and a dot where the pad's stick is, in the label colour
 };
 
 // What a held key shows in place of its label.
@@ -59,6 +65,14 @@ inline constexpr const char* const speedIndicatorNames[] = {"MouseSpeedIndicator
 inline constexpr const char* const wheelNames[] = {"WheelUp", "WheelDown", "WheelRight", "WheelLeft"};
 inline constexpr const char* const otherButtonNames[] = {"MouseMiddle", "MouseX1", "MouseX2"};
 inline constexpr const char* const counterNames[] = {"PressesPerSecond", "TotalPresses", "PeakPerSecond"};
+inline constexpr const char* const padButtonNames[] = {
+    "PadA",    "PadB",          "PadX",           "PadY",      "PadLeftShoulder", "PadRightShoulder", "PadBack",
+    "PadStart", "PadLeftStickClick", "PadRightStickClick", "PadDpadUp", "PadDpadDown", "PadDpadLeft", "PadDpadRight"};
+inline constexpr const char* const padTriggerNames[] = {"PadLeftTrigger", "PadRightTrigger"};
+inline constexpr const char* const padStickNames[] = {"PadLeftStick", "PadRightStick"};
+inline constexpr const char* const padStickDirectionNames[] = {
+    "PadLeftStickUp",  "PadLeftStickDown",  "PadLeftStickLeft",  "PadLeftStickRight",
+    "PadRightStickUp", "PadRightStickDown", "PadRightStickLeft", "PadRightStickRight"};
 
 // In code order. The left and right buttons are asked of the platform as virtual keys 1
 // and 2; the middle and extra buttons and the keypad Enter never are.
@@ -79,6 +93,16 @@ inline constexpr CodeKind codeKinds[] = {
      CodeNaming::Own, otherButtonNames},
     {CodeKindId::Counter, PressesPerSecond, PeakPerSecond, false, CodePaint::Face, LiveLabel::Counter, false, 0,
      CodeNaming::Own, counterNames},
+    // The pad's codes are held while the pad poller says so; a trigger from a pull of 30, a
+    // stick outside its dead zone, a direction beyond half-way.
+    {CodeKindId::PadButton, PadA, PadDpadRight, true, CodePaint::Face, LiveLabel::None, false, 0, CodeNaming::Own,
+     padButtonNames},
+    {CodeKindId::PadTrigger, PadLeftTrigger, PadRightTrigger, true, CodePaint::TriggerFill, LiveLabel::None, false,
+     0, CodeNaming::Own, padTriggerNames},
+    {CodeKindId::PadStick, PadLeftStick, PadRightStick, true, CodePaint::StickMarks, LiveLabel::None, false, 0,
+     CodeNaming::Own, padStickNames},
+    {CodeKindId::PadStickDirection, PadLeftStickUp, PadRightStickRight, true, CodePaint::Face, LiveLabel::None,
+     false, 0, CodeNaming::Own, padStickDirectionNames},
 };
 
 // The row of codes that no source reports (0, 256 to 1024, and every code past the table):

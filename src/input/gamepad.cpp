@@ -65,6 +65,11 @@ StickPosition stickPosition(int16_t x, int16_t y, int32_t deadZonePercent) {
   return position;
 }
 
+bool operator==(const PadLevels& a, const PadLevels& b) {
+  return a.trigger[0] == b.trigger[0] && a.trigger[1] == b.trigger[1] && a.stick[0] == b.stick[0] &&
+         a.stick[1] == b.stick[1];
+}
+
 bool operator==(const PadPicture& a, const PadPicture& b) {
   return a.connected == b.connected && a.held == b.held && a.trigger[0] == b.trigger[0] &&
          a.trigger[1] == b.trigger[1] && a.stick[0] == b.stick[0] && a.stick[1] == b.stick[1];

@@ -4,38 +4,13 @@
 #pragma once
 #include <cstdint>
 
-// Layout codes of the pad, 1040 to 1065.
-constexpr int32_t PadA = 1040;
-constexpr int32_t PadB = 1041;
-constexpr int32_t PadX = 1042;
-constexpr int32_t PadY = 1043;
-constexpr int32_t PadLeftShoulder = 1044;
-constexpr int32_t PadRightShoulder = 1045;
-constexpr int32_t PadBack = 1046;
-constexpr int32_t PadStart = 1047;
-constexpr int32_t PadLeftStickClick = 1048;
-constexpr int32_t PadRightStickClick = 1049;
-constexpr int32_t PadDpadUp = 1050;
-constexpr int32_t PadDpadDown = 1051;
-constexpr int32_t PadDpadLeft = 1052;
-constexpr int32_t PadDpadRight = 1053;
-constexpr int32_t PadLeftTrigger = 1054;
-constexpr int32_t PadRightTrigger = 1055;
-constexpr int32_t PadLeftStick = 1056;
-constexpr int32_t PadRightStick = 1057;
-// Up, down, left, right of each stick.
-constexpr int32_t PadLeftStickUp = 1058;
-constexpr int32_t PadRightStickUp = 1062;
+#include "input/input_codes.h"
 
 constexpr int32_t firstPadCode = PadA;
-constexpr int32_t lastPadCode = 1065;
+constexpr int32_t lastPadCode = PadRightStickRight;
 constexpr int32_t padCodeCount = lastPadCode - firstPadCode + 1;
 
 constexpr bool isPadCode(int32_t code) { return code >= firstPadCode && code <= lastPadCode; }
-constexpr bool isPadTrigger(int32_t code) { return code == PadLeftTrigger || code == PadRightTrigger; }
-constexpr bool isPadStick(int32_t code) { return code == PadLeftStick || code == PadRightStick; }
-// Buttons and pressed triggers count as presses; sticks and their directions never do.
-constexpr bool padCodeCountsAsPress(int32_t code) { return code >= firstPadCode && code <= PadRightTrigger; }
 
 // One bit per pad code: bit (code - firstPadCode).
 using PadCodeSet = uint32_t;
@@ -77,6 +52,16 @@ bool operator==(const StickPosition& a, const StickPosition& b);
 // edge to 1 at full deflection, and held to the circle (a corner reading of a square
 // stick, or -32768, reaches past 1).
 StickPosition stickPosition(int16_t x, int16_t y, int32_t deadZonePercent);
+
+// A stick's full deflection in the pad's input records.
+constexpr int32_t padLevelUnit = 65536;
+
+// The triggers' pulls and the sticks' positions: what the input state keeps for the frame.
+struct PadLevels {
+  uint8_t trigger[2] = {};  // left, right pull, 0 to 255
+  StickPosition stick[2];   // left, right
+};
+bool operator==(const PadLevels& a, const PadLevels& b);
 
 // What the picture shows of the pad in use.
 struct PadPicture {

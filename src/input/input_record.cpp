@@ -101,9 +101,34 @@ bool applyMouse(InputState& input, const InputSettings& settings, const InputRec
       break;
     case InputAction::Motion: sampleMovement(input, record.x, record.y, record.time); break;  // asks itself
     case InputAction::Unnamed: requestFrame(input); break;
-    case InputAction::Other: break;
+    case InputAction::Other:
+    case InputAction::Level: break;
   }
   return input.trapActive && settings.trapMouse;
+}
+
+// Buttons and triggers are pressed; sticks and their directions only move.
+bool isPadPress(InputCode code) {
+  const CodeKindId kind = codeKindOf(code).kind;
+  return kind == CodeKindId::PadButton || kind == CodeKindId::PadTrigger;
+}
+
+bool applyPad(InputState& input, const InputSettings& settings, const InputRecord& record,
+              std::optional<int32_t>* titleCode) {
+  switch (record.action) {
+    case InputAction::Down:
+      addPressedCode(input, record.code);
+      if (settings.debug && titleCode && isPadPress(record.code)) *titleCode = record.code;
+      requestFrame(input);
+      break;
+    case InputAction::Up: removePressedCode(input, record.code); requestFrame(input); break;
+    case InputAction::Level:
+      setPadLevel(input, record.code, record.x, record.y);
+      requestFrame(input);
+      break;
+    default: break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -114,6 +139,7 @@ bool applyInputRecord(InputState& input, const InputSettings& settings, const In
   switch (record.device) {
     case InputDevice::Keyboard: return applyKey(input, settings, record, clockMs, titleCode);
     case InputDevice::Mouse: return applyMouse(input, settings, record, clockMs);
+    case InputDevice::Pad: return applyPad(input, settings, record, titleCode);
   }
   return false;
 }

@@ -98,6 +98,32 @@ PressedCodes takeFrameSnapshot(InputState& state, PressedCodes& releasedSince) {
   return copy;
 }
 
+void setPadLevel(InputState& state, InputCode code, int32_t x, int32_t y) {
+  auto level = [](int32_t value) { return static_cast<float>(value) / padLevelUnit; };
+  InputLockGuard lock;
+  PadLevels& levels = state.padLevels;
+  switch (code) {
+    case PadLeftTrigger:
+    case PadRightTrigger:
+      levels.trigger[code - PadLeftTrigger] = static_cast<uint8_t>(x < 0 ? 0 : x > 255 ? 255 : x);
+      break;
+    case PadLeftStick:
+    case PadRightStick: {
+      StickPosition& stick = levels.stick[code - PadLeftStick];
+      stick.x = level(x);
+      stick.y = level(y);
+      stick.outsideDeadZone = x != 0 || y != 0;
+      break;
+    }
+    default: break;
+  }
+}
+
+PadLevels snapshotPadLevels(const InputState& state) {
+  InputLockGuard lock;
+  return state.padLevels;
+}
+
 void recordWheelNotch(InputState& state, int direction, int32_t deadline) {
   InputLockGuard lock;
   state.wheelCount[direction].fetch_add(1, std::memory_order_relaxed);

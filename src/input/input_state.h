@@ -8,10 +8,11 @@
 #include "input/code_kinds.h"
 #include "input/pause.h"
 #include "input/press_counts.h"
+#include "input/gamepad.h"
 
 // Every virtual key and every code above 1024 fits with room to spare, so adding never
 // allocates inside a hook; a code that finds the list full is not shown.
-constexpr uint32_t pressedCodeCapacity = 288;
+constexpr uint32_t pressedCodeCapacity = 320;
 
 struct PressedCodes {
   std::array<int32_t, pressedCodeCapacity> codes{};
@@ -44,6 +45,8 @@ struct InputState {
   // Codes pressed since the last frame took its snapshot (under the input lock), so that a
   // press released again before the next pass is still shown for one frame.
   PressedCodes pressedSinceFrame;
+  // The pad's triggers and sticks; written and read under the input lock only.
+  PadLevels padLevels;
   // Millisecond clock readings; written and read under the input lock only.
   int32_t wheelDeadline[wheelDirectionCount] = {};
   // Changed under the input lock; frame composition reads them without it.
@@ -103,6 +106,10 @@ PressedCodes snapshotPressedCodes(const InputState& state);
 // the previous frame's snapshot; the latter also go into `releasedSince`, so the caller
 // can ask for the frame that shows their release.
 PressedCodes takeFrameSnapshot(InputState& state, PressedCodes& releasedSince);
+
+// A pad trigger's pull (`x`) or stick's position (`x`, `y` in padLevelUnit), under the lock.
+void setPadLevel(InputState& state, InputCode code, int32_t x, int32_t y);
+PadLevels snapshotPadLevels(const InputState& state);
 
 // One wheel notch in `direction`: counts it, moves its deadline and lights its code, all
 // under the lock so an expiry running at the same moment cannot undo half of it.

@@ -8,6 +8,7 @@
 #include "input/press_counts.h"
 #include "layout/keyboard_layout.h"
 #include "render/mouse_indicator.h"
+#include "render/pad_paint.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ int32_t truncateToInt(float value) {
 // centres lie in [x, x + width); the label is clipped to its truncated rectangle, which can
 // reach a pixel further. An outline paints one more pixel on the far edges, so with
 // outlines the box grows by a pixel all round. The speed indicator paints its ring and the
-// dot that sits on it.
+// dot that sits on it; a stick's dot can reach a little past its key.
 struct PixelBox {
   float left, top, right, bottom;
 };
@@ -43,7 +44,13 @@ PixelBox paintedBox(const KeyDefinition& key, bool withOutline) {
   const float t = std::min({key.y, key.y + key.height, static_cast<float>(text.top)});
   const float b = std::max({key.y, key.y + key.height, static_cast<float>(text.bottom)});
   const float grow = withOutline ? 1.0f : 0.0f;
-  return PixelBox{l - grow, t - grow, r + grow, b + grow};
+  PixelBox box{l - grow, t - grow, r + grow, b + grow};
+  if (codeKindOf(key.keyCode).paint == CodePaint::StickMarks) {
+    const float reach = stickMarksReach(key), cx = key.x + key.width * 0.5f, cy = key.y + key.height * 0.5f;
+    box = PixelBox{std::min(box.left, cx - reach), std::min(box.top, cy - reach), std::max(box.right, cx + reach),
+                   std::max(box.bottom, cy + reach)};
+  }
+  return box;
 }
 
 // Open boxes: keys that only touch paint no pixel in common (without outlines). A box with
@@ -129,6 +136,8 @@ LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
   drawing.overlapsEarlierWithOutlines.assign(count, false);
   for (size_t i = 0; i < count; ++i) {
     const KeyDefinition& key = layout.keys[i];
+    const CodePaint paint = codeKindOf(key.keyCode).paint;
+    if (paint == CodePaint::TriggerFill || paint == CodePaint::StickMarks) drawing.hasPadLevels = true;
     if (paintsIndicator(key.keyCode)) drawing.hasIndicator = true;
     else if (key.keyCode <= highestInputCode) drawing.shownCodes.set(key.keyCode);
     plain.push_back(paintedBox(key, false));
@@ -149,7 +158,7 @@ bool operator==(const FrameState& a, const FrameState& b) {
          a.speedY == b.speedY && a.clientWidth == b.clientWidth && a.clientHeight == b.clientHeight &&
          a.colors == b.colors && a.indicator == b.indicator && a.paused == b.paused &&
          std::equal(std::begin(a.counters), std::end(a.counters), std::begin(b.counters)) &&
-         a.keyCounts == b.keyCounts;
+         a.keyCounts == b.keyCounts && a.pad == b.pad;
 }
 
 LabelRect pausedBadgeRect(int32_t smallFontSize) {
@@ -189,6 +198,8 @@ FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& h
     state.keyCounts.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) state.keyCounts[i] = presses(input.counts, keys[i].keyCode);
   }
+  // Nothing of the pad shows while paused: no fill, no dot off the centre.
+  if (drawing.hasPadLevels && !state.paused) state.pad = snapshotPadLevels(input);
   state.clientWidth = clientWidth;
   state.clientHeight = clientHeight;
   state.colors = settings.frame;
@@ -224,7 +235,20 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
     }
     const bool isHeld = key.keyCode <= highestInputCode && state.held.test(key.keyCode);
     const float right = key.x + key.width, bottom = key.y + key.height;
-    addFace(batch, key.x, key.y, right, bottom, isHeld ? settings.heldFace : settings.looseFace);
+    if (kind.paint == CodePaint::TriggerFill) {
+      // The part not pulled stays loose; a pull of 30 and more also turns the label.
+      const float fillTop = triggerFillTop(key, state.pad.trigger[key.keyCode - PadLeftTrigger]);
+      if (fillTop != key.y) addFace(batch, key.x, key.y, right, fillTop, settings.looseFace);
+      if (fillTop != bottom) addFace(batch, key.x, fillTop, right, bottom, settings.heldFace);
+    } else {
+      addFace(batch, key.x, key.y, right, bottom, isHeld ? settings.heldFace : settings.looseFace);
+    }
+    if (kind.paint == CodePaint::StickMarks) {
+      // Over its own face, under its label.
+      if (!flushBatch(canvas, batch, stop)) return abandon();
+      drawStickMarks(canvas, key, state.pad.stick[key.keyCode - PadLeftStick],
+                     isHeld ? settings.heldLabel : settings.looseLabel);
+    }
 
     const std::wstring* text = useShiftedLabel(key.capsInvertsShift, state.shiftDown, state.capsLockOn)
                                    ? &key.shiftedLabel

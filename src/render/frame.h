@@ -30,6 +30,7 @@ struct LayoutDrawing {
   const KeyboardLayout* layout = nullptr;
   CodeSet shownCodes;         // codes some key of the layout shows
   bool hasIndicator = false;  // a key painted as the speed indicator
+  bool hasPadLevels = false;  // a key painted from a pad trigger's pull or stick's position
   // Per key (file order): whether what it paints meets what a key before it paints. Keys
   // are drawn in batches (all faces, then all labels, then the outlines); a key that meets
   // an earlier one first has everything before it drawn, so it still covers that key's
@@ -50,6 +51,8 @@ struct FrameState {
   uint32_t wheelCount[wheelDirectionCount] = {};
   // The indicator's mean speeds; 0 for a layout without one.
   double speedX = 0.0, speedY = 0.0;
+  // The pad's triggers and sticks; at rest for a layout without keys that show them.
+  PadLevels pad;
   // The client area the back buffer is presented into.
   int32_t clientWidth = 0, clientHeight = 0;
   FrameSettings colors;

@@ -93,17 +93,18 @@ TEST(CodeKinds, TheParsersMouseFlagFollowsTheTable) {
 
 TEST(CodeKinds, TheCheckerQuotesTheTablesOwnCodes) {
   EXPECT_EQ(lowestOwnCode, NumpadEnter);
-  EXPECT_EQ(highestOwnCode, PeakPerSecond);
-  for (int code : {300, PeakPerSecond + 1}) {
+  EXPECT_EQ(highestOwnCode, PadRightStickRight);
+  for (int code : {300, PeakPerSecond + 1, PadA - 1, PadRightStickRight + 1}) {
     LayoutCheck check = checkLayoutText(layoutWith(code), L"test.kb", LayoutCheckOptions{});
     ASSERT_TRUE(check.passed) << code;
     bool warned = false;
     for (const LayoutFinding& finding : check.findings)
       warned |= finding.message.find("is neither a Windows virtual-key code nor one of Keyvista's codes 1025 to "
-                                     "1038: nothing ever lights this key") != std::string::npos;
+                                     "1065: nothing ever lights this key") != std::string::npos;
     EXPECT_TRUE(warned) << code;
   }
-  for (int code : {65, NumpadEnter, MouseSpeedIndicator, MouseX2, PressesPerSecond, PeakPerSecond}) {
+  for (int code : {65, NumpadEnter, MouseSpeedIndicator, MouseX2, PressesPerSecond, PeakPerSecond, PadA,
+                   PadLeftTrigger, PadRightStick, PadRightStickRight}) {
     LayoutCheck check = checkLayoutText(layoutWith(code), L"test.kb", LayoutCheckOptions{});
     for (const LayoutFinding& finding : check.findings)
       EXPECT_EQ(finding.message.find("nothing ever lights"), std::string::npos) << code;

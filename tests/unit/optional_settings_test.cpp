@@ -139,3 +139,26 @@ TEST(OptionalSettings, KeysAddedWhileAnotherThreadReads) {
   reader.join();
   EXPECT_EQ(s.store.entries.size(), settingDefaultCount + 3001u);
 }
+
+TEST(OptionalSettings, ThePadsRowsReadFromTheFileAndStayOutOfItUntilSet) {
+  struct Case {
+    const char* file;
+    int32_t slot, deadZone;
+  };
+  const Case cases[] = {
+      {"", -1, 10},
+      {"gamepad 2\r\nstickDeadZone 25\r\n", 2, 25},
+      {"gamepad 9\r\nstickDeadZone 80\r\n", 3, 50},  // held to the rows' ranges
+      {"gamepad -7\r\nstickDeadZone -1\r\n", -1, 0},
+      {"gamepad two\r\nstickDeadZone 1.5\r\n", -1, 10},  // not a number: the defaults
+  };
+  for (const Case& c : cases) {
+    StoreInFolder s(c.file);
+    EXPECT_EQ(readOptionalInt(s.store, gamepadSetting), c.slot) << c.file;
+    EXPECT_EQ(readOptionalInt(s.store, stickDeadZoneSetting), c.deadZone) << c.file;
+  }
+  StoreInFolder untouched;
+  const std::string saved = untouched.saved();
+  EXPECT_EQ(saved.find("gamepad"), std::string::npos);
+  EXPECT_EQ(saved.find("stickDeadZone"), std::string::npos);
+}

@@ -38,9 +38,9 @@ const KeyDefinition* keyWithCode(const KeyboardLayout& layout, uint16_t code) {
 
 TEST(ShippedLayouts, TheLibraryIsComplete) {
   const std::vector<std::wstring> expected = {
-      L"danish_iso.kb", L"de_iso.kb",   L"fr_iso.kb",     L"gaming.kb",        L"mouse.kb",  L"nordic_iso.kb",
-      L"numpad.kb",     L"rhythm.kb",   L"uk_iso.kb",     L"us_60.kb",         L"us_intl.kb",  L"us_laptop.kb",
-      L"us_tenkeyless.kb"};
+      L"danish_iso.kb", L"de_iso.kb",  L"fr_iso.kb",    L"gamepad.kb", L"gaming.kb",
+      L"mouse.kb",      L"nordic_iso.kb", L"numpad.kb", L"rhythm.kb",  L"uk_iso.kb",
+      L"us_60.kb",      L"us_intl.kb",  L"us_laptop.kb", L"us_tenkeyless.kb"};
   EXPECT_EQ(shippedNames(), expected);
 }
 

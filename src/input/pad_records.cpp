@@ -1,0 +1,42 @@
+// The pad's changes as input records; see pad_records.h.
+#include "input/pad_records.h"
+
+#include <cmath>
+
+#include "input/input_state.h"
+
+namespace {
+
+int32_t levelUnits(float position) { return static_cast<int32_t>(std::lround(position * padLevelUnit)); }
+
+}  // namespace
+
+PadRecords padChangeRecords(const PadPicture& before, const PadPicture& after) {
+  PadRecords out;
+  const PadCodeSet released = before.held & ~after.held, pressed = after.held & ~before.held;
+  for (int32_t code = firstPadCode; code <= lastPadCode; ++code)
+    if (released & padCodeBit(code)) out.records[out.count++] = padRecord(InputAction::Up, code);
+  for (int32_t code = firstPadCode; code <= lastPadCode; ++code)
+    if (pressed & padCodeBit(code)) out.records[out.count++] = padRecord(InputAction::Down, code);
+  for (int side = 0; side < 2; ++side) {
+    if (before.trigger[side] != after.trigger[side])
+      out.records[out.count++] = padRecord(InputAction::Level, PadLeftTrigger + side, after.trigger[side]);
+    const StickPosition& stick = after.stick[side];
+    if (!(before.stick[side] == stick))
+      out.records[out.count++] =
+          padRecord(InputAction::Level, PadLeftStick + side, levelUnits(stick.x), levelUnits(stick.y));
+  }
+  return out;
+}
+
+void applyPadChange(InputState& input, const InputSettings& settings, const PadPicture& before,
+                    const PadPicture& after, std::optional<int32_t>* titleCode) {
+  const PadRecords change = padChangeRecords(before, after);
+  std::optional<int32_t> shown;
+  for (int i = 0; i < change.count; ++i) {
+    std::optional<int32_t> title;
+    applyInputRecord(input, settings, change.records[i], 0, &title);
+    if (title) shown = title;
+  }
+  if (titleCode) *titleCode = shown;
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "config/config_store.h"
+#include "config/live_settings.h"
+#include "input/input_state.h"
+#include "input/pad_records.h"
+#include "layout/keyboard_layout.h"
+#include "recording_canvas.h"
+#include "render/frame.h"
+
+namespace {
+
+KeyDefinition padKey(uint16_t code, float x, float y, float w, float h, const wchar_t* label) {
+  KeyDefinition key;
+  key.keyCode = code;
+  key.x = x, key.y = y, key.width = w, key.height = h;
+  key.label = key.shiftedLabel = label;
+  return key;
+}
+
+constexpr uint32_t looseFace = 0xFF646464, heldFace = 0xFFFFFFFF, black = 0xFF000000, red = 0xFFFF0000;
+
+struct PadFrameFixture : ::testing::Test {
+  ConfigStore store;
+  KeyboardLayout layout;
+  InputState input;
+  RecordingCanvas recorder;
+  InputSettings settings;
+
+  PadFrameFixture() {
+    loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+    setInt(store, L"pressedFontR", 255);  // held labels red
+    layout.keys = {padKey(PadLeftTrigger, 10, 10, 40, 100, L"LT"), padKey(PadRightStick, 100, 10, 100, 60, L"%0%"),
+                   padKey(PadA, 250, 10, 40, 40, L"A")};
+    layout.keys[1].label = layout.keys[1].shiftedLabel = L"";
+  }
+  void show(const PadPicture& before, const PadPicture& after, std::optional<int32_t>* title = nullptr) {
+    applyPadChange(input, settings, before, after, title);
+  }
+  void compose() {
+    recorder.calls.clear();
+    composeFrame(recorder.canvas(), layout, store, input, false);
+  }
+  // The face rectangles of the key at x, as (top, bottom, colour), from the triangle lists.
+  std::vector<std::tuple<float, float, uint32_t>> facesAt(float x) const {
+    std::vector<std::tuple<float, float, uint32_t>> faces;
+    for (const DrawCall& call : recorder.ofKind(DrawCall::Vertices)) {
+      if (call.primitive != PrimitiveKind::TriangleList || call.vertices.size() % 6 != 0 ||
+          call.primitiveCount != static_cast<int>(call.vertices.size() / 3))
+        continue;
+      for (size_t i = 0; i + 6 <= call.vertices.size(); i += 6)
+        if (call.vertices[i].x == x) faces.emplace_back(call.vertices[i].y, call.vertices[i + 2].y, call.vertices[i].color);
+    }
+    return faces;
+  }
+};
+
+PadPicture pulled(uint8_t left) {
+  PadReading reading;
+  reading.leftTrigger = left;
+  return padPicture(reading, 10);
+}
+
+}  // namespace
+
+TEST_F(PadFrameFixture, TriggerFillsFromTheBottomAndItsLabelTurnsAtThirty) {
+  struct Case {
+    uint8_t pull;
+    std::vector<std::tuple<float, float, uint32_t>> faces;
+    uint32_t label;
+  };
+  const float half = 110 - 100 * 128 / 255.0f;
+  const Case cases[] = {
+      {0, {{10, 110, looseFace}}, black},
+      {29, {{10, 110 - 100 * 29 / 255.0f, looseFace}, {110 - 100 * 29 / 255.0f, 110, heldFace}}, black},
+      {30, {{10, 110 - 100 * 30 / 255.0f, looseFace}, {110 - 100 * 30 / 255.0f, 110, heldFace}}, red},
+      {128, {{10, half, looseFace}, {half, 110, heldFace}}, red},
+      {255, {{10, 110, heldFace}}, red},
+  };
+  PadPicture before = padPicture(PadReading{}, 10);
+  show(PadPicture{}, before);
+  for (const Case& c : cases) {
+    const PadPicture after = pulled(c.pull);
+    show(before, after);
+    before = after;
+    compose();
+    const auto faces = facesAt(10);
+    ASSERT_EQ(faces.size(), c.faces.size()) << int(c.pull);
+    for (size_t i = 0; i < faces.size(); ++i) {
+      EXPECT_NEAR(std::get<0>(faces[i]), std::get<0>(c.faces[i]), 1e-3) << int(c.pull);
+      EXPECT_NEAR(std::get<1>(faces[i]), std::get<1>(c.faces[i]), 1e-3) << int(c.pull);
+      EXPECT_EQ(std::get<2>(faces[i]), std::get<2>(c.faces[i])) << int(c.pull);
+    }
+    bool labelSeen = false;
+    for (const DrawCall& call : recorder.ofKind(DrawCall::Label))
+      if (call.text == L"LT") {
+        labelSeen = true;
+        EXPECT_EQ(call.color, c.label) << int(c.pull);
+      }
+    EXPECT_TRUE(labelSeen);
+  }
+}
+
+TEST_F(PadFrameFixture, StickMarksComeAfterTheirFaceInTheLabelColourAndFollowTheStick) {
+  PadReading reading;
+  show(PadPicture{}, padPicture(reading, 10));
+  compose();
+  // Face (loose), then the circle and the dot at the centre in the loose label colour.
+  const auto& calls = recorder.calls;
+  size_t ring = 0;
+  for (size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].primitive == PrimitiveKind::LineStrip && calls[i].vertices.size() == 17) ring = i;
+  ASSERT_GT(ring, 0u);
+  EXPECT_FALSE(facesAt(100).empty());
+  EXPECT_EQ(std::get<2>(facesAt(100)[0]), looseFace);
+  EXPECT_EQ(calls[ring].vertices[0].color, black);
+  const DrawCall& dot = calls[ring + 1];
+  EXPECT_NEAR(dot.vertices[0].x, 150, 1e-3);  // radius 27 around (150, 40); the dot's rim point 0 lies below it
+  EXPECT_NEAR(dot.vertices[0].y, 40 + 27 * 0.2f, 1e-3);
+  // Pushed full right and up: lit, the dot on the circle up and right, the held label colour.
+  reading.rightX = 32767;
+  reading.rightY = 32767;
+  const PadPicture pushed = padPicture(reading, 10);
+  show(padPicture(PadReading{}, 10), pushed);
+  compose();
+  EXPECT_EQ(std::get<2>(facesAt(100)[0]), heldFace);
+  for (size_t i = 0; i < recorder.calls.size(); ++i)
+    if (recorder.calls[i].primitive == PrimitiveKind::LineStrip && recorder.calls[i].vertices.size() == 17) ring = i;
+  const DrawCall& moved = recorder.calls[ring + 1];
+  EXPECT_EQ(moved.vertices[0].color, red);
+  EXPECT_NEAR(moved.vertices[0].x, 150 + 27 * 0.70710677f, 1e-2);
+  EXPECT_NEAR(moved.vertices[0].y, 40 - 27 * 0.70710677f + 27 * 0.2f, 1e-2);
+}
+
+TEST_F(PadFrameFixture, RecordsHoldTheCodesAndOnlyPressesReachTheTitle) {
+  settings.debug = true;
+  PadReading reading;
+  const PadPicture rest = padPicture(reading, 10);
+  std::optional<int32_t> title;
+  show(PadPicture{}, rest, &title);
+  EXPECT_FALSE(title);
+  struct Case {
+    const char* what;
+    void (*change)(PadReading&);
+    std::optional<int32_t> title;
+  };
+  const Case cases[] = {
+      {"A", [](PadReading& r) { r.buttons = 0x1000; }, PadA},
+      {"the right trigger past 30", [](PadReading& r) { r.rightTrigger = 40; }, PadRightTrigger},
+      {"a stick", [](PadReading& r) { r.leftX = 30000; }, std::nullopt},
+      {"a direction only", [](PadReading& r) { r.rightY = -20000; }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    PadReading changed;
+    c.change(changed);
+    const PadPicture after = padPicture(changed, 10);
+    show(rest, after, &title);
+    EXPECT_EQ(title, c.title) << c.what;
+    PadCodeSet held = 0;
+    PressedCodes codes = snapshotPressedCodes(input);
+    for (uint32_t i = 0; i < codes.count; ++i) held |= padCodeBit(codes.codes[i]);
+    EXPECT_EQ(held, after.held) << c.what;
+    show(after, rest, &title);
+    EXPECT_FALSE(title) << c.what;
+    EXPECT_EQ(snapshotPressedCodes(input).count, 0u) << c.what;
+  }
+  // Unplugged: every code loose, the levels at rest.
+  PadReading busy;
+  busy.buttons = 0xF000;
+  busy.leftTrigger = 200;
+  busy.rightX = -30000;
+  show(rest, padPicture(busy, 10));
+  show(padPicture(busy, 10), PadPicture{});
+  EXPECT_EQ(snapshotPressedCodes(input).count, 0u);
+  EXPECT_EQ(snapshotPadLevels(input), PadLevels{});
+}
+
+TEST_F(PadFrameFixture, AFrameOfTheSameLevelsIsTheSameFrame) {
+  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
+  EXPECT_TRUE(drawing.hasPadLevels);
+  const LiveSettings live = readLiveSettings(store);
+  auto capture = [&] { return captureFrameState(drawing, snapshotPressedCodes(input), input, live, false, 0, 0); };
+  const FrameState rest = capture();
+  show(PadPicture{}, pulled(10));
+  const FrameState pulledSome = capture();
+  EXPECT_NE(pulledSome, rest);  // below 30: no code, yet the fill shows
+  EXPECT_EQ(capture(), pulledSome);
+  // A layout without pad keys keeps its frames free of the pad's levels.
+  KeyboardLayout keys;
+  keys.keys = {padKey(65, 0, 0, 10, 10, L"A")};
+  const LayoutDrawing plain = prepareLayoutDrawing(keys);
+  EXPECT_FALSE(plain.hasPadLevels);
+  EXPECT_EQ(captureFrameState(plain, snapshotPressedCodes(input), input, live, false, 0, 0).pad, PadLevels{});
+}
