@@ -2,13 +2,16 @@
 #include "app/app_steps_win32.h"
 
 #include "app/mouse_hook_rule.h"
+#include "app/pad_rule.h"
 #include "app/session_watch.h"
 #include "config/live_settings.h"
+#include "config/optional_settings.h"
 #include "config/stats_file.h"
 #include "input/code_kinds.h"
 #include "input/hooks.h"
 #include "input/input_state.h"
 #include "input/input_upkeep.h"
+#include "input/pad_thread.h"
 #include "input/press_counts.h"
 #include "platform/input_lock.h"
 #include "render/renderer_d3d9.h"
@@ -107,6 +110,17 @@ bool startStep(StartStep step, void* target) {
     case StartStep::PressCounts:
       startPressCounts(context);
       return true;
+    case StartStep::PadPolling: {
+      if (!layoutShowsPad(*context.layout)) return true;
+      PadPollingContext pads;
+      pads.input = &inputState;
+      pads.store = context.store.get();
+      pads.slotSetting = readOptionalInt(*context.store, gamepadSetting);
+      pads.deadZonePercent = readOptionalInt(*context.store, stickDeadZoneSetting);
+      pads.pixels = padPixelsOf(*context.layout);
+      pads.window = context.mainWindow;
+      return startPadPolling(pads);
+    }
     case StartStep::InputHooks: {
       const InputSettings settings = readInputSettings(*context.store);
       const bool withMouse = mouseHookWanted(settings.hookMouse, context.layout->hasMouseElements, settings.trapMouse);
@@ -137,6 +151,9 @@ void stopStep(StartStep step, void* target) {
       break;
     case StartStep::PressCounts:
       stopPressCounts(context);
+      break;
+    case StartStep::PadPolling:
+      stopPadPolling();
       break;
     case StartStep::InputHooks:
       stopInputHooks();

@@ -8,6 +8,9 @@ const StartStepRow startupOrder[startupStepCount] = {
     // Before the hooks, which count; a stats file that cannot be read or written is no
     // reason to end.
     {StartStep::PressCounts, std::nullopt},
+    // After the counts, which pad presses go into. Without XInput the pad's keys stay loose;
+    // nothing else changes.
+    {StartStep::PadPolling, std::nullopt},
     {StartStep::InputHooks, Failure::KeyboardHook},
     {StartStep::SessionWatch, std::nullopt},
 };

@@ -12,6 +12,7 @@ enum class StartStep {
   Window,        // the main window, created and shown
   Rendering,     // the Direct3D renderer and the render thread that draws with it
   PressCounts,   // the counts of the last run, and the thread that writes them now and then
+  PadPolling,    // the pad poller's thread, when the layout shows a pad
   InputHooks,    // the low-level keyboard hook (and the mouse hook when wanted)
   SessionWatch,  // session notifications, for the Caps Lock re-read at unlock
 };
@@ -23,7 +24,7 @@ struct StartStepRow {
   std::optional<Failure> failure;
 };
 
-constexpr size_t startupStepCount = 6;
+constexpr size_t startupStepCount = 7;
 // The order the steps start in. The hooks come last but one: a low-level hook stalls every
 // key and mouse move of the desktop until its thread pumps messages.
 extern const StartStepRow startupOrder[startupStepCount];

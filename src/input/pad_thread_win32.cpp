@@ -9,7 +9,7 @@
 #include "input/input_state.h"
 #include "input/pad_records.h"
 #include "input/pad_thread.h"
-#include "render/system_dlls.h"
+#include "platform/system_library_win32.h"
 
 namespace {
 
@@ -34,12 +34,7 @@ HANDLE thread = nullptr;
 XInputGetStateFunction loadXInput() {
   // Windows 8 and later have 1.4; 1.3 comes with the DirectX runtime; 9.1.0 is on Windows 7.
   for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
-    HMODULE module = loadSystemDll(name);
-    if (!module) continue;
-    // GetProcAddress gives a generic FARPROC; the declared type is the contract.
-    if (auto function = reinterpret_cast<XInputGetStateFunction>(
-            reinterpret_cast<void*>(GetProcAddress(module, "XInputGetState"))))
-      return function;
+    if (auto function = systemFunction<XInputGetStateFunction>(name, "XInputGetState")) return function;
   }
   return nullptr;
 }

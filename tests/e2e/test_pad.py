@@ -14,8 +14,7 @@ from pad import (BUTTON_BITS, LEFT_STICK, LEFT_TRIGGER, PAD_CODES, RIGHT_STICK, 
 from test_input import FACE_INSET, HELD, LOOSE, layout_keys
 
 RESPONSE = 0.5
-RED = (255, 0, 0)   # the held label colour of these tests, where labels are looked at
-BLACK = (0, 0, 0)   # the loose label colour (the default)
+BLACK = (0, 0, 0)   # the loose label colour (the default), of the sticks' circles and dots
 
 
 def shipped_pad_layout():
@@ -141,21 +140,28 @@ class PadTriggersAndSticks(PadTestCase):
 
                 def filled():
                     rows = self.fill_rows(self.wine.screenshot(), LEFT_TRIGGER)
-                    return rows if abs(len(rows) - want) <= 1 else None
-                rows = poll(filled, RESPONSE, 0.02)
-                self.assertTrue(rows is not None, "about %d rows filled, seen %r" % (
+                    return (rows,) if abs(len(rows) - want) <= 1 else None
+                seen = poll(filled, RESPONSE, 0.02)
+                self.assertTrue(seen, "about %d rows filled, seen %r" % (
                     want, self.fill_rows(self.wine.screenshot(), LEFT_TRIGGER)))
-                if rows:  # from the bottom: the filled rows are the last ones, without a gap
-                    self.assertEqual(rows, list(range(height - len(rows), height)))
-        # The label: loose colour below 30, the held label colour from 30.
+                rows = seen[0]  # from the bottom: the filled rows are the last ones, without a gap
+                self.assertEqual(rows, list(range(height - len(rows), height)))
+        # The label: loose colour (black) below 30, the held label colour (red) from 30. The
+        # label is smoothed into the face, so its pixels are told apart by their tint.
         label_area = self.key_rect(LEFT_TRIGGER)
-        for pull, colour in ((29, BLACK), (30, RED)):
+
+        def label_tints(shot):
+            pixels = list(shot.pixels(label_area))
+            red = sum(1 for r, g, b in pixels if r - g > 60 and g == b)
+            dark = sum(1 for r, g, b in pixels if r == g == b and r < 70)
+            return red, dark
+        for pull, want_red in ((29, False), (30, True)):
             with self.subTest(label_at=pull):
                 self.pads.set(0, lt=pull)
-                other = RED if colour == BLACK else BLACK
-                shown = poll(lambda: (lambda s: s.count(colour, label_area) > 10 and s.count(other, label_area) == 0)(
-                    self.wine.screenshot()), RESPONSE, 0.02)
-                self.assertTrue(shown, "the label of LT at pull %d is not %r" % (pull, colour))
+                shown = poll(lambda: (lambda red, dark: (red > 10 and dark == 0) if want_red else
+                                      (dark > 10 and red == 0))(*label_tints(self.wine.screenshot())), RESPONSE, 0.02)
+                self.assertTrue(shown, "the label of LT at pull %d: red and dark pixels %r" % (
+                    pull, label_tints(self.wine.screenshot())))
         # The right trigger is its own.
         self.pads.set(0, rt=255)
         self.expect_faces({RIGHT_TRIGGER}, {LEFT_TRIGGER, RIGHT_TRIGGER})

@@ -15,6 +15,7 @@ const char* nameOf(StartStep step) {
     case StartStep::Window: return "window";
     case StartStep::Rendering: return "rendering";
     case StartStep::PressCounts: return "counts";
+    case StartStep::PadPolling: return "pads";
     case StartStep::InputHooks: return "hooks";
     case StartStep::SessionWatch: return "session";
   }
@@ -47,8 +48,9 @@ TEST(StartupSequence, StartsInOrderAndOneTeardownStopsAllLastFirst) {
   EXPECT_EQ(outcome.started, startupStepCount);
   stopStarted(outcome.started, recorder.actions());
   EXPECT_EQ(recorder.log, (std::vector<std::string>{"start lock", "start window", "start rendering", "start counts",
-                                                    "start hooks", "start session", "stop session", "stop hooks",
-                                                    "stop counts", "stop rendering", "stop window", "stop lock"}));
+                                                    "start pads", "start hooks", "start session", "stop session",
+                                                    "stop hooks", "stop pads", "stop counts", "stop rendering",
+                                                    "stop window", "stop lock"}));
 }
 
 TEST(StartupSequence, AFailedStepUndoesOnlyTheStepsBeforeIt) {
@@ -64,8 +66,8 @@ TEST(StartupSequence, AFailedStepUndoesOnlyTheStepsBeforeIt) {
       {StartStep::Rendering, Failure::NoDirect3D,
        {"start lock", "start window", "start rendering", "stop window", "stop lock"}},
       {StartStep::InputHooks, Failure::KeyboardHook,
-       {"start lock", "start window", "start rendering", "start counts", "start hooks", "stop counts",
-        "stop rendering", "stop window", "stop lock"}},
+       {"start lock", "start window", "start rendering", "start counts", "start pads", "start hooks", "stop pads",
+        "stop counts", "stop rendering", "stop window", "stop lock"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(nameOf(c.failing));
@@ -82,13 +84,19 @@ TEST(StartupSequence, AFailedStepUndoesOnlyTheStepsBeforeIt) {
   }
 }
 
-TEST(StartupSequence, NeitherTheSessionWatchNorTheCountsAreNeededToRun) {
+TEST(StartupSequence, NeitherTheSessionWatchNorTheCountsNorThePadsAreNeededToRun) {
   // A stats file that cannot be read is left alone; counting goes on from 0 meanwhile.
   Recorder counts;
   counts.failing = StartStep::PressCounts;
   StartupOutcome outcome = startInOrder(counts.actions());
   EXPECT_FALSE(outcome.failure);
   EXPECT_EQ(outcome.started, startupStepCount);
+  // Without XInput the pad's keys stay loose, and the program runs on.
+  Recorder pads;
+  pads.failing = StartStep::PadPolling;
+  StartupOutcome withoutPads = startInOrder(pads.actions());
+  EXPECT_FALSE(withoutPads.failure);
+  EXPECT_EQ(withoutPads.started, startupStepCount);
 }
 
 TEST(StartupSequence, TheSessionWatchIsNotNeededToRun) {

@@ -86,9 +86,9 @@ TEST_F(StepsTest, AFailureAtTheHooksEndsTheRenderThreadReleasesTheRendererAndHid
   ASSERT_NE(threadSeen, nullptr);
   // ... and is down again, last first; nothing after the failed step was touched.
   EXPECT_EQ(started, (std::vector<StartStep>{StartStep::InputLock, StartStep::Window, StartStep::Rendering,
-                                             StartStep::PressCounts}));
-  EXPECT_EQ(stopped, (std::vector<StartStep>{StartStep::PressCounts, StartStep::Rendering, StartStep::Window,
-                                             StartStep::InputLock}));
+                                             StartStep::PressCounts, StartStep::PadPolling}));
+  EXPECT_EQ(stopped, (std::vector<StartStep>{StartStep::PadPolling, StartStep::PressCounts, StartStep::Rendering,
+                                             StartStep::Window, StartStep::InputLock}));
   EXPECT_EQ(WaitForSingleObject(threadSeen, 0), WAIT_OBJECT_0);
   EXPECT_EQ(app.renderThread, nullptr);
   EXPECT_EQ(app.renderer, nullptr);
@@ -124,8 +124,9 @@ TEST_F(StepsTest, EveryStepStartsAndTheOneTeardownTakesThemAllDown) {
   EXPECT_EQ(WaitForSingleObject(threadSeen, 0), WAIT_TIMEOUT);
 
   stopStarted(outcome.started, actions());
-  EXPECT_EQ(stopped, (std::vector<StartStep>{StartStep::SessionWatch, StartStep::InputHooks, StartStep::PressCounts,
-                                             StartStep::Rendering, StartStep::Window, StartStep::InputLock}));
+  EXPECT_EQ(stopped, (std::vector<StartStep>{StartStep::SessionWatch, StartStep::InputHooks, StartStep::PadPolling,
+                                             StartStep::PressCounts, StartStep::Rendering, StartStep::Window,
+                                             StartStep::InputLock}));
   EXPECT_EQ(WaitForSingleObject(threadSeen, 0), WAIT_OBJECT_0);
   EXPECT_EQ(app.renderer, nullptr);
   EXPECT_FALSE(IsWindowVisible(app.mainWindow));
