@@ -39,7 +39,9 @@ class Library(unittest.TestCase):
         with open(WINUSER, encoding="latin-1") as f:
             vk = {int(m.group(1), 16) for m in re.finditer(r"#define\s+VK_\w+\s+0x([0-9A-Fa-f]+)", f.read())}
         # Windows names the digit and letter keys by their characters, winuser.h not at all.
-        allowed = vk | set(range(0x30, 0x3A)) | set(range(0x41, 0x5B)) | set(range(1025, 1039))
+        # Keyvista's own: keypad Enter, the mouse and the counters (1025 to 1038), the pad (1040 to 1065).
+        allowed = vk | set(range(0x30, 0x3A)) | set(range(0x41, 0x5B)) | set(range(1025, 1039)) | \
+            set(range(1040, 1066))
         for path in LAYOUTS:
             with self.subTest(layout=os.path.basename(path)):
                 codes = key_codes(path)
