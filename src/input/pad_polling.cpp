@@ -42,7 +42,9 @@ void noteSlotRead(PadSlots& slots, int slot, bool connected, int32_t nowMs) {
   slots.lastReadMs[slot] = nowMs;
 }
 
-bool pollPads(PadPoller& poller, int32_t slotSetting, int32_t deadZonePercent, const PadPixels& pixels,
+namespace {
+
+bool pollOnce(PadPoller& poller, int32_t slotSetting, int32_t deadZonePercent, const PadPixels& pixels,
               int32_t nowMs, ReadPadSlot read, void* context) {
   const uint32_t toRead = slotsToRead(poller.slots, slotSetting, nowMs);
   PadReading readings[padSlotCount];
@@ -77,4 +79,22 @@ bool pollPads(PadPoller& poller, int32_t slotSetting, int32_t deadZonePercent, c
     return false;
   poller.published = next;
   return true;
+}
+
+}  // namespace
+
+bool pollPads(PadPoller& poller, int32_t slotSetting, int32_t deadZonePercent, const PadPixels& pixels,
+              int32_t nowMs, ReadPadSlot read, void* context) {
+  const bool changed = pollOnce(poller, slotSetting, deadZonePercent, pixels, nowMs, read, context);
+  if (changed) {
+    poller.changedOnce = true;
+    poller.lastChangeMs = nowMs;
+  }
+  return changed;
+}
+
+int32_t nextPollWaitMs(const PadPoller& poller, int32_t nowMs) {
+  if (!poller.changedOnce) return padRestPollIntervalMs;
+  const uint32_t quiet = static_cast<uint32_t>(nowMs) - static_cast<uint32_t>(poller.lastChangeMs);
+  return quiet < static_cast<uint32_t>(padRestAfterMs) ? padPollIntervalMs : padRestPollIntervalMs;
 }

@@ -6,7 +6,13 @@
 #include "input/gamepad.h"
 
 constexpr int padSlotCount = 4;
+// The pad is read every 8 ms while it is in use. Once its picture has not changed for two
+// seconds (a pad left alone, or none at all) the poller waits a frame's pass between reads
+// instead: waking 125 times a second is what a resting pad would otherwise cost. The first
+// change after such a rest is then seen within 33 ms, and the poller is quick again.
 constexpr int32_t padPollIntervalMs = 8;
+constexpr int32_t padRestPollIntervalMs = 33;
+constexpr int32_t padRestAfterMs = 2000;
 // Asking XInput about an empty slot takes milliseconds on Windows.
 constexpr int32_t emptySlotProbeIntervalMs = 1000;
 // The "gamepad" setting's value that follows the lowest connected slot.
@@ -42,6 +48,8 @@ struct PadPoller {
   PadReading reading;
   int32_t deadZonePercent = defaultStickDeadZonePercent;
   PadPicture published;  // what the picture shows now
+  bool changedOnce = false;
+  int32_t lastChangeMs = 0;  // clock of the last change of the picture
 };
 
 // Reads one slot: false when no pad is connected there.
@@ -53,3 +61,6 @@ using ReadPadSlot = bool (*)(void* context, int slot, PadReading& reading);
 // slot always counts; otherwise only a change padPictureChanged sees at these sizes.
 bool pollPads(PadPoller& poller, int32_t slotSetting, int32_t deadZonePercent, const PadPixels& pixels,
               int32_t nowMs, ReadPadSlot read, void* context);
+
+// How long to wait after a poll at `nowMs` before the next one.
+int32_t nextPollWaitMs(const PadPoller& poller, int32_t nowMs);

@@ -2,6 +2,7 @@
 // the portable rules of pad_polling.h, each change handed on as input records.
 #include <windows.h>
 
+#include <atomic>
 #include <optional>
 
 #include "config/live_settings.h"
@@ -30,6 +31,7 @@ PadPollingContext polled;
 XInputGetStateFunction getState = nullptr;
 HANDLE stopEvent = nullptr;
 HANDLE thread = nullptr;
+std::atomic<bool> stopAsked{false};
 
 XInputGetStateFunction loadXInput() {
   // Windows 8 and later have 1.4; 1.3 comes with the DirectX runtime; 9.1.0 is on Windows 7.
@@ -53,19 +55,28 @@ bool readSlot(void*, int slot, PadReading& reading) {
   return true;
 }
 
-// A periodic timer of the poll interval: high resolution where Windows has it (10 1803 and
-// later); elsewhere it ticks with the system timer.
+// A timer for the waits between polls: high resolution where Windows has it (10 1803 and
+// later), so 8 ms are 8 ms; elsewhere it ticks with the system timer.
 HANDLE makePollTimer() {
   HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-  if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-  if (!timer) return nullptr;
-  LARGE_INTEGER due;
-  due.QuadPart = -static_cast<LONGLONG>(padPollIntervalMs) * 10000;  // relative, in 100 ns
-  if (!SetWaitableTimer(timer, &due, padPollIntervalMs, nullptr, nullptr, FALSE)) {
-    CloseHandle(timer);
-    return nullptr;
+  return timer ? timer : CreateWaitableTimerW(nullptr, FALSE, nullptr);
+}
+
+// Waits `ms` or until the stop is asked for; false once it is. The quick pace waits on the
+// timer; the resting pace sleeps, which needs no kernel object to be set and waited on (under
+// Wine a round trip to its server each) and no high resolution, and sees the stop at its end.
+bool waitForNextPoll(HANDLE timer, int32_t ms) {
+  if (ms > padPollIntervalMs) {
+    Sleep(static_cast<DWORD>(ms));
+    return !stopAsked.load(std::memory_order_acquire);
   }
-  return timer;
+  LARGE_INTEGER due;
+  due.QuadPart = -static_cast<LONGLONG>(ms) * 10000;  // relative, in 100 ns
+  if (timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+    const HANDLE waits[2] = {stopEvent, timer};
+    return WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
+  }
+  return WaitForSingleObject(stopEvent, static_cast<DWORD>(ms)) == WAIT_TIMEOUT;
 }
 
 DWORD WINAPI padThreadMain(LPVOID) {
@@ -85,11 +96,7 @@ DWORD WINAPI padThreadMain(LPVOID) {
         SendMessageTimeoutW(static_cast<HWND>(polled.window), WM_SETTEXT, 0,
                             reinterpret_cast<LPARAM>(formatInt(*titleCode).c_str()), SMTO_ABORTIFHUNG, 100, nullptr);
     }
-    const HANDLE waits[2] = {stopEvent, timer};
-    const DWORD woken = timer ? WaitForMultipleObjects(2, waits, FALSE, INFINITE)
-                              : WaitForSingleObject(stopEvent, padPollIntervalMs);
-    if (woken == WAIT_OBJECT_0) break;
-    if (woken == WAIT_FAILED) break;
+    if (!waitForNextPoll(timer, nextPollWaitMs(poller, now))) break;
   }
   if (timer) CloseHandle(timer);
   return 0;
@@ -102,6 +109,7 @@ bool startPadPolling(const PadPollingContext& context) {
   getState = loadXInput();
   if (!getState) return false;
   polled = context;
+  stopAsked = false;
   stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!stopEvent) return false;
   thread = CreateThread(nullptr, 0, padThreadMain, nullptr, 0, nullptr);
@@ -115,6 +123,7 @@ bool startPadPolling(const PadPollingContext& context) {
 
 void stopPadPolling() {
   if (!thread) return;
+  stopAsked.store(true, std::memory_order_release);
   SetEvent(stopEvent);
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);

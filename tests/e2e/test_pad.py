@@ -251,19 +251,32 @@ class PadConnections(PadTestCase):
         self.pads.unplug(0)
         self.expect_faces({1041}, {1040, 1041, 1042})
 
-    def test_empty_slots_are_asked_at_most_once_a_second(self):
+    def test_empty_slots_are_asked_at_most_once_a_second_and_the_pad_often_while_in_use(self):
         self.pads.set(2)
         self.start_pad()
-        before = [self.pads.calls(s) for s in range(4)]
-        t0 = time.monotonic()
-        time.sleep(3)
-        seconds = time.monotonic() - t0
-        calls = [self.pads.calls(s) - before[s] for s in range(4)]
+        time.sleep(2.5)  # the pad plugged in at the start was a change: past its quick pace
+
+        def rates(seconds, busy=False):
+            before = [self.pads.calls(s) for s in range(4)]
+            t0 = time.monotonic()
+            n = 0
+            while time.monotonic() - t0 < seconds:
+                if busy:  # a trigger pulled on and on: each step is a change the picture shows
+                    n += 1
+                    self.pads.set(2, lt=(n * 40) % 256)
+                time.sleep(0.01)
+            elapsed = time.monotonic() - t0
+            return [(self.pads.calls(s) - before[s]) / elapsed for s in range(4)], elapsed
+
+        resting, seconds = rates(3)
         for slot in (0, 1, 3):
-            self.assertLessEqual(calls[slot], seconds + 1, "slot %d asked %d times in %.1f s" % (slot, calls[slot], seconds))
-            self.assertGreaterEqual(calls[slot], 2, "slot %d never probed" % slot)
-        # The pad in use is read at the poll rate (8 ms; a slow timer still gives well over 30 a second).
-        self.assertGreater(calls[2] / seconds, 30, "slot 2 read %d times in %.1f s" % (calls[2], seconds))
+            self.assertLessEqual(resting[slot] * seconds, seconds + 1, "slot %d: %.1f reads a second" % (slot, resting[slot]))
+            self.assertGreaterEqual(resting[slot] * seconds, 2, "slot %d never probed" % slot)
+        # Left alone, the pad is read at the render pass's pace (33 ms); in use, every 8 ms.
+        self.assertGreater(resting[2], 15, "slot 2 at rest: %.1f reads a second" % resting[2])
+        self.assertLess(resting[2], 45, "slot 2 at rest: %.1f reads a second" % resting[2])
+        busy, _ = rates(2, busy=True)
+        self.assertGreater(busy[2], 70, "slot 2 in use: %.1f reads a second" % busy[2])
 
 
 class PadLoading(PadTestCase):

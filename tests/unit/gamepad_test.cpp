@@ -367,3 +367,35 @@ TEST(PadPoll, ANamedSlotShowsOnlyItsOwnPad) {
   EXPECT_TRUE(pollPads(poller, -1, 10, pixels, 16, readFake, &pads));
   EXPECT_EQ(codesOf(poller.published.held), (Codes{PadA}));
 }
+
+TEST(PadPoll, EveryEightMillisecondsWhileInUseAndAtAPassPaceOnceLeftAlone) {
+  FakePads pads;
+  PadPoller poller;
+  const PadPixels pixels = somePixels();
+  // Nothing shown yet: no pad, nothing to hurry for.
+  EXPECT_EQ(nextPollWaitMs(poller, 0), padRestPollIntervalMs);
+  pads.connected[0] = true;
+  pads.reading[0].packet = 1;
+  ASSERT_TRUE(pollPads(poller, -1, 10, pixels, 100, readFake, &pads));
+  EXPECT_EQ(nextPollWaitMs(poller, 100), padPollIntervalMs);
+  // Jitter inside the dead zone is no use of the pad: the pace drops two seconds after the last change.
+  for (int32_t now = 108; now < 2100; now += 8) {
+    pads.reading[0].packet++;
+    pads.reading[0].leftX = static_cast<int16_t>(now % 2000 - 1000);
+    EXPECT_FALSE(pollPads(poller, -1, 10, pixels, now, readFake, &pads));
+    EXPECT_EQ(nextPollWaitMs(poller, now), now - 100 < padRestAfterMs ? padPollIntervalMs : padRestPollIntervalMs)
+        << now;
+  }
+  EXPECT_EQ(nextPollWaitMs(poller, 2100), padRestPollIntervalMs);
+  // A press makes it quick again.
+  pads.reading[0].packet++;
+  pads.reading[0].buttons = 0x1000;
+  ASSERT_TRUE(pollPads(poller, -1, 10, pixels, 2133, readFake, &pads));
+  EXPECT_EQ(nextPollWaitMs(poller, 2133), padPollIntervalMs);
+  // Across a wrap of the clock.
+  pads.reading[0].packet++;
+  pads.reading[0].buttons = 0;
+  ASSERT_TRUE(pollPads(poller, -1, 10, pixels, INT32_MAX - 3, readFake, &pads));
+  EXPECT_EQ(nextPollWaitMs(poller, INT32_MIN + 100), padPollIntervalMs);
+  EXPECT_EQ(nextPollWaitMs(poller, INT32_MIN + 2100), padRestPollIntervalMs);
+}
