@@ -107,18 +107,21 @@ bool applyMouse(InputState& input, const InputSettings& settings, const InputRec
   return input.trapActive && settings.trapMouse;
 }
 
-// Buttons and triggers are pressed; sticks and their directions only move.
-bool isPadPress(InputCode code) {
-  const CodeKindId kind = codeKindOf(code).kind;
-  return kind == CodeKindId::PadButton || kind == CodeKindId::PadTrigger;
-}
-
-bool applyPad(InputState& input, const InputSettings& settings, const InputRecord& record,
+bool applyPad(InputState& input, const InputSettings& settings, const InputRecord& record, int32_t clockMs,
               std::optional<int32_t>* titleCode) {
+  if (isPaused(input.pause)) {
+    // Nothing lights, counts or reaches the title, and no fill or dot moves; a release still lets go.
+    if (record.action == InputAction::Up) removePressedCode(input, record.code);
+    return false;
+  }
   switch (record.action) {
     case InputAction::Down:
+      // Buttons and triggers are pressed; sticks and their directions only move.
+      if (countsPresses(record.code)) {
+        if (countingWanted(input, settings)) countPress(input.counts, record.code, clockMs);
+        if (settings.debug && titleCode) *titleCode = record.code;
+      }
       addPressedCode(input, record.code);
-      if (settings.debug && titleCode && isPadPress(record.code)) *titleCode = record.code;
       requestFrame(input);
       break;
     case InputAction::Up: removePressedCode(input, record.code); requestFrame(input); break;
@@ -139,7 +142,7 @@ bool applyInputRecord(InputState& input, const InputSettings& settings, const In
   switch (record.device) {
     case InputDevice::Keyboard: return applyKey(input, settings, record, clockMs, titleCode);
     case InputDevice::Mouse: return applyMouse(input, settings, record, clockMs);
-    case InputDevice::Pad: return applyPad(input, settings, record, titleCode);
+    case InputDevice::Pad: return applyPad(input, settings, record, clockMs, titleCode);
   }
   return false;
 }

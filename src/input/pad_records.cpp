@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "input/input_state.h"
+#include "input/press_counts.h"
 
 namespace {
 
@@ -30,13 +31,26 @@ PadRecords padChangeRecords(const PadPicture& before, const PadPicture& after) {
 }
 
 void applyPadChange(InputState& input, const InputSettings& settings, const PadPicture& before,
-                    const PadPicture& after, std::optional<int32_t>* titleCode) {
+                    const PadPicture& after, int32_t clockMs, std::optional<int32_t>* titleCode) {
   const PadRecords change = padChangeRecords(before, after);
   std::optional<int32_t> shown;
   for (int i = 0; i < change.count; ++i) {
     std::optional<int32_t> title;
-    applyInputRecord(input, settings, change.records[i], 0, &title);
+    applyInputRecord(input, settings, change.records[i], clockMs, &title);
     if (title) shown = title;
   }
   if (titleCode) *titleCode = shown;
+}
+
+void resumePadAfterPause(InputState& input, const InputSettings& settings, const PadPicture& shown,
+                         int32_t clockMs) {
+  PadPicture heldOver;
+  for (int32_t code = firstPadCode; code <= lastPadCode; ++code)
+    if (countsPresses(code)) heldOver.held |= shown.held & padCodeBit(code);
+  // The levels of before the pause may still be in the input state: each is set again.
+  for (int side = 0; side < 2; ++side) {
+    heldOver.trigger[side] = static_cast<uint8_t>(~shown.trigger[side]);
+    heldOver.stick[side].x = shown.stick[side].x + 1.0f;
+  }
+  applyPadChange(input, settings, heldOver, shown, clockMs, nullptr);
 }

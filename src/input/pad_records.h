@@ -18,6 +18,13 @@ struct PadRecords {
 // Releases first, then presses, then the levels that changed.
 PadRecords padChangeRecords(const PadPicture& before, const PadPicture& after);
 
-// Applies the records of the change; `titleCode` gets the last press the title shows.
+// Applies the records of the change at `clockMs` (the clock presses are counted on);
+// `titleCode` gets the last press the title shows.
 void applyPadChange(InputState& input, const InputSettings& settings, const PadPicture& before,
-                    const PadPicture& after, std::optional<int32_t>* titleCode);
+                    const PadPicture& after, int32_t clockMs, std::optional<int32_t>* titleCode);
+
+// After a pause, what the pad shows now: the sticks, their directions and the triggers'
+// fill again; buttons and triggers held through the pause stay dark until pressed again,
+// like keys, and are not counted twice.
+void resumePadAfterPause(InputState& input, const InputSettings& settings, const PadPicture& shown,
+                         int32_t clockMs);

@@ -7,6 +7,7 @@
 
 #include "config/live_settings.h"
 #include "config/text_ops.h"
+#include "input/input_clock.h"
 #include "input/input_state.h"
 #include "input/pad_records.h"
 #include "input/pad_thread.h"
@@ -83,13 +84,21 @@ DWORD WINAPI padThreadMain(LPVOID) {
   HANDLE timer = makePollTimer();
   PadPoller poller;
   LiveSettings settings;
+  bool paused = false;
   for (;;) {
     const PadPicture before = poller.published;
-    const int32_t now = static_cast<int32_t>(GetTickCount());
-    if (pollPads(poller, polled.slotSetting, polled.deadZonePercent, polled.pixels, now, readSlot, nullptr)) {
+    const int32_t now = wheelClockMs();
+    const bool changed =
+        pollPads(poller, polled.slotSetting, polled.deadZonePercent, polled.pixels, now, readSlot, nullptr);
+    const bool wasPaused = paused;
+    paused = isPaused(polled.input->pause);
+    if (wasPaused && !paused) {
+      refreshLiveSettings(settings, *polled.store);
+      resumePadAfterPause(*polled.input, settings.input, poller.published, now);
+    } else if (changed) {
       refreshLiveSettings(settings, *polled.store);
       std::optional<int32_t> titleCode;
-      applyPadChange(*polled.input, settings.input, before, poller.published, &titleCode);
+      applyPadChange(*polled.input, settings.input, before, poller.published, now, &titleCode);
       // Another thread owns the window: a send that the main thread cannot answer (it waits
       // for this thread at exit) gives up soon.
       if (titleCode)

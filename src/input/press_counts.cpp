@@ -3,6 +3,7 @@
 
 #include "config/stats_file.h"
 #include "input/code_kinds.h"
+#include "platform/input_lock.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ uint32_t countedInRing(const PressCounts& counts, uint32_t pushed) {
 }  // namespace
 
 void countPress(PressCounts& counts, int32_t code, int32_t clockMs) {
+  InputLockGuard lock;
   const uint32_t n = counts.pushed.load(std::memory_order_relaxed);
   counts.times[n % pressRingCapacity].store(static_cast<uint32_t>(clockMs), std::memory_order_relaxed);
   counts.pushed.store(n + 1, std::memory_order_release);
@@ -70,6 +72,7 @@ uint32_t presses(const PressCounts& counts, int32_t code) {
 }
 
 void resetPressCounts(PressCounts& counts) {
+  InputLockGuard lock;
   const uint32_t n = counts.pushed.load(std::memory_order_relaxed);
   counts.firstCounted.store(n, std::memory_order_relaxed);
   counts.windowStart = n;
@@ -100,7 +103,9 @@ bool countsPresses(int32_t code) {
   switch (codeKindOf(code).kind) {
     case CodeKindId::KeyboardKey:
     case CodeKindId::NumpadEnter:
-    case CodeKindId::MouseButton: return true;
+    case CodeKindId::MouseButton:
+    case CodeKindId::PadButton:
+    case CodeKindId::PadTrigger: return true;
     default: return false;
   }
 }

@@ -1,7 +1,7 @@
 // Press counters: presses in the last second (a bounded ring of press times), the total
 // and the highest one-second count since the last reset, and presses per code. The hooks
-// count on the main thread, where the reset also runs; the render thread and the stats
-// writer only read.
+// count on the main thread, where the reset also runs, and the pad poller on its own: the
+// writers take the input lock. The render thread and the stats writer only read.
 #pragma once
 #include <array>
 #include <atomic>
@@ -25,7 +25,7 @@ struct PressCounts {
   std::array<std::atomic<uint32_t>, pressRingCapacity> times{};
   std::atomic<uint32_t> pushed{0};        // presses ever put into the ring
   std::atomic<uint32_t> firstCounted{0};  // presses before this one are from before a reset
-  uint32_t windowStart = 0;               // main thread's own: oldest press in the window
+  uint32_t windowStart = 0;               // the writers' own: oldest press in the window
   std::atomic<uint32_t> total{0};
   std::atomic<uint32_t> peak{0};
   std::array<std::atomic<uint32_t>, countedCodeLimit> perCode{};
@@ -35,7 +35,8 @@ struct PressCounts {
   std::atomic<bool> countersShown{false};
 };
 
-// Whether presses of the code count: keyboard keys and mouse buttons (not the wheel).
+// Whether presses of the code count: keyboard keys, mouse buttons, pad buttons and pad
+// triggers (not the wheel, the pad's sticks or their directions).
 bool countsPresses(int32_t code);
 // A counter key's label with its number: "#" stands for it, and a label without one gets
 // a space and the number after it.
@@ -51,7 +52,7 @@ uint32_t pressesInLastSecond(const PressCounts& counts, int32_t clockMs);
 // When the value of pressesInLastSecond next falls on its own; false when it is 0.
 bool nextPressExpiry(const PressCounts& counts, int32_t clockMs, int32_t& expiryMs);
 uint32_t presses(const PressCounts& counts, int32_t code);
-// Every counter to 0 (main thread).
+// Every counter to 0.
 void resetPressCounts(PressCounts& counts);
 
 // The counts as plain code/count pairs for the stats file, and back.

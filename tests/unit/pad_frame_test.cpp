@@ -6,6 +6,8 @@
 #include "config/live_settings.h"
 #include "input/input_state.h"
 #include "input/pad_records.h"
+#include "input/pause.h"
+#include "input/press_counts.h"
 #include "layout/keyboard_layout.h"
 #include "recording_canvas.h"
 #include "render/frame.h"
@@ -28,6 +30,7 @@ struct PadFrameFixture : ::testing::Test {
   InputState input;
   RecordingCanvas recorder;
   InputSettings settings;
+  int32_t clockMs = 5000;
 
   PadFrameFixture() {
     loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
@@ -37,7 +40,7 @@ struct PadFrameFixture : ::testing::Test {
     layout.keys[1].label = layout.keys[1].shiftedLabel = L"";
   }
   void show(const PadPicture& before, const PadPicture& after, std::optional<int32_t>* title = nullptr) {
-    applyPadChange(input, settings, before, after, title);
+    applyPadChange(input, settings, before, after, clockMs, title);
   }
   void compose() {
     recorder.calls.clear();
@@ -193,4 +196,79 @@ TEST_F(PadFrameFixture, AFrameOfTheSameLevelsIsTheSameFrame) {
   const LayoutDrawing plain = prepareLayoutDrawing(keys);
   EXPECT_FALSE(plain.hasPadLevels);
   EXPECT_EQ(captureFrameState(plain, snapshotPressedCodes(input), input, live, false, 0, 0).pad, PadLevels{});
+}
+
+TEST_F(PadFrameFixture, ButtonsAndTriggersCountAsPressesSticksAndDirectionsNever) {
+  settings.keyCounts = true;
+  const PadPicture rest = padPicture(PadReading{}, 10);
+  show(PadPicture{}, rest);
+  struct Case {
+    const char* what;
+    void (*change)(PadReading&);
+    int32_t counted;  // the code whose count goes up, 0 for none
+  };
+  const Case cases[] = {
+      {"A", [](PadReading& r) { r.buttons = 0x1000; }, PadA},
+      {"D-pad left", [](PadReading& r) { r.buttons = 0x0004; }, PadDpadLeft},
+      {"the left trigger at 30", [](PadReading& r) { r.leftTrigger = 30; }, PadLeftTrigger},
+      {"the left trigger at 29", [](PadReading& r) { r.leftTrigger = 29; }, 0},
+      {"a stick with its directions", [](PadReading& r) { r.rightX = 30000, r.rightY = 30000; }, 0},
+  };
+  for (const Case& c : cases) {
+    PadReading changed;
+    c.change(changed);
+    const uint32_t totalBefore = input.counts.total;
+    const uint32_t codeBefore = c.counted ? presses(input.counts, c.counted) : 0;
+    show(rest, padPicture(changed, 10));
+    show(padPicture(changed, 10), rest);  // released again: no second count
+    EXPECT_EQ(input.counts.total - totalBefore, c.counted ? 1u : 0u) << c.what;
+    if (c.counted) EXPECT_EQ(presses(input.counts, c.counted), codeBefore + 1) << c.what;
+    EXPECT_EQ(pressesInLastSecond(input.counts, clockMs), input.counts.total.load()) << c.what;
+  }
+}
+
+TEST_F(PadFrameFixture, WhilePausedNothingOfThePadShowsOrCountsAndAfterItTheSticksShowAgain) {
+  settings.keyCounts = true;
+  settings.debug = true;
+  const PadPicture rest = padPicture(PadReading{}, 10);
+  show(PadPicture{}, rest);
+  PadReading busy;
+  busy.buttons = 0x1000;
+  busy.leftTrigger = 200;
+  busy.rightX = 30000;
+  const PadPicture held = padPicture(busy, 10);
+  show(rest, held);
+  const uint32_t counted = input.counts.total;
+  ASSERT_EQ(counted, 2u);  // A and the trigger
+  setManualPause(input.pause, input, true);
+  EXPECT_EQ(snapshotPressedCodes(input).count, 0u);
+  // Released and pressed again while paused: nothing lights, counts or reaches the title.
+  std::optional<int32_t> title;
+  show(held, rest, &title);
+  show(rest, held, &title);
+  EXPECT_FALSE(title);
+  EXPECT_EQ(snapshotPressedCodes(input).count, 0u);
+  EXPECT_EQ(input.counts.total, counted);
+  // The frame shows no fill and the dot at rest.
+  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
+  const LiveSettings live = readLiveSettings(store);
+  EXPECT_EQ(captureFrameState(drawing, snapshotPressedCodes(input), input, live, false, 0, 0).pad, PadLevels{});
+  // The pause ends with A and the trigger still held: they stay dark until pressed again,
+  // the stick shows where it is, and nothing is counted again.
+  setManualPause(input.pause, input, false);
+  resumePadAfterPause(input, settings, held, clockMs);
+  PadCodeSet lit = 0;
+  PressedCodes codes = snapshotPressedCodes(input);
+  for (uint32_t i = 0; i < codes.count; ++i) lit |= padCodeBit(codes.codes[i]);
+  EXPECT_EQ(lit, padCodeBit(PadRightStick) | padCodeBit(1065));
+  EXPECT_EQ(snapshotPadLevels(input).trigger[0], 200);
+  EXPECT_GT(snapshotPadLevels(input).stick[1].x, 0.5f);
+  EXPECT_EQ(input.counts.total, counted);
+  // Levels changed during the pause are set again too: a trigger let go shows empty.
+  setManualPause(input.pause, input, true);
+  show(held, rest);
+  setManualPause(input.pause, input, false);
+  resumePadAfterPause(input, settings, rest, clockMs);
+  EXPECT_EQ(snapshotPadLevels(input), PadLevels{});
+  EXPECT_EQ(snapshotPressedCodes(input).count, 0u);
 }
