@@ -184,11 +184,16 @@ class PadTriggersAndSticks(PadTestCase):
                                   (dict(rx=1500, ry=-1500), set(), (0, 0))]:
             with self.subTest(values=values):
                 self.pads.set(0, **values)
-                shot = self.expect_faces(lit, {RIGHT_STICK, LEFT_STICK} | set(range(1058, 1066)))
-                dot = self.dot_centre(shot, RIGHT_STICK)
-                self.assertIsNotNone(dot)
-                self.assertAlmostEqual(dot[0], want[0], delta=2.5)
-                self.assertAlmostEqual(dot[1], want[1], delta=2.5)
+                self.expect_faces(lit, {RIGHT_STICK, LEFT_STICK} | set(range(1058, 1066)))
+                # A change is a few records (codes, then the stick's level): a frame may come
+                # between them, and the next one, a pass later, shows all of it.
+                seen = []
+
+                def dot_there():
+                    dot = self.dot_centre(self.wine.screenshot(), RIGHT_STICK)
+                    seen[:] = [dot]
+                    return dot and abs(dot[0] - want[0]) <= 2.5 and abs(dot[1] - want[1]) <= 2.5
+                self.assertTrue(poll(dot_there, RESPONSE, 0.02), "dot at %r, want %r" % (seen, want))
 
     def test_jitter_inside_the_dead_zone_presents_nothing(self):
         from compare import DamageCounter
@@ -321,3 +326,67 @@ class PadLoading(PadTestCase):
         time.sleep(1)
         self.assertEqual(self.pads.loads(), 0)
         self.assertEqual(sum(self.pads.calls(s) for s in range(4)), 0)
+
+
+class PadWithTheRest(PadTestCase):
+    def test_buttons_and_triggers_count_sticks_do_not_and_the_total_key_shows_it(self):
+        keys = [(1040, 10, 10, 60, 60, "%0%", "%0%", 0, 0), (1054, 80, 10, 60, 60, "%0%", "%0%", 0, 0),
+                (1057, 150, 10, 60, 60, "%0%", "%0%", 0, 0), (1037, 10, 80, 200, 50, "Total%20%#", "Total%20%#", 0, 0)]
+        data = layout(300, 170, keys)
+        self.pads.set(0)
+        program, inst = self.start_pad(layouts={"us_intl.kb": data})
+        total = self.key_rect(1037)
+        first = self.wine.screenshot().crop(total)
+        for _ in range(3):
+            self.pads.set(0, buttons=0x1000)
+            self.expect_faces({1040}, {1040, 1054})
+            self.pads.set(0)
+            self.expect_faces(set(), {1040, 1054})
+        self.pads.set(0, lt=255)
+        self.expect_faces({1054}, {1040, 1054})
+        self.pads.set(0, rx=30000, ry=-30000)  # the trigger let go, the stick pushed: no press
+        self.expect_faces({1057}, {1040, 1054, 1057})
+        self.pads.set(0)
+        self.expect_faces(set(), {1040, 1054, 1057})
+        self.assertTrue(poll(lambda: self.wine.screenshot().crop(total).rgb != first.rgb, 1.0, 0.05),
+                        "the total key never changed")
+        self.close_and_wait(program, self.window)
+        stats = inst.read("Keyvista.stats").decode("latin-1").split("\r\n")
+        self.assertEqual(stats[0], "total 4")
+        self.assertEqual(stats[2:], ["key 1040 3", "key 1054 1", ""])
+
+    def test_while_paused_the_pad_shows_nothing_and_after_it_the_pad_lights_again(self):
+        from test_input import x_keycode
+        self.pads.set(0)
+        self.start_pad(settings=with_settings(x=0, y=0, debug=1))
+        hwnd = self.window["hwnd"]
+        self.wine.move(*self.screen(self.window["client_size"][0] - 5, self.window["client_size"][1] - 5))
+        ctrl_r = x_keycode(self.wine.display, "Control_R")
+        self.wine.key_down("Control_L")
+        self.wine.key_down(ctrl_r)
+        self.wine.key_up(ctrl_r)
+        self.wine.key_up("Control_L")
+        self.assertTrue(poll(lambda: self.wine.window(hwnd)["title"] == TITLE + " (paused)", 2.0, 0.02),
+                        "not paused: title %r" % self.wine.window(hwnd)["title"])
+        self.pads.set(0, buttons=0x1000, lt=255, lx=30000)
+        time.sleep(0.5)
+        # The "Paused" badge in the top-left corner covers LT's probe point; its fill is looked at below.
+        shot = self.expect_faces(set(), PAD_CODES - {LEFT_TRIGGER})
+        self.assertEqual([row for row in self.fill_rows(shot, LEFT_TRIGGER) if row >= 30], [],
+                         "LT fills while paused")  # a full pull would fill every row
+        centre = self.dot_centre(shot, LEFT_STICK)
+        self.assertLess(abs(centre[0]) + abs(centre[1]), 2, "the dot moved while paused: %r" % (centre,))
+        self.assertEqual(self.wine.window(hwnd)["title"], TITLE + " (paused)")
+        # Resumed with everything still held: the stick shows where it is and the trigger's
+        # fill how far it is pulled; the button held through the pause stays dark until pressed
+        # again, like keys (and the trigger's label too).
+        self.wine.key_down("Control_L")
+        self.wine.key_down(ctrl_r)
+        self.wine.key_up(ctrl_r)
+        self.wine.key_up("Control_L")
+        self.assertTrue(poll(lambda: self.wine.window(hwnd)["title"] != TITLE + " (paused)", 2.0, 0.02))
+        self.expect_faces({LEFT_TRIGGER, LEFT_STICK, 1061}, {1040, LEFT_TRIGGER, LEFT_STICK, 1061})
+        self.pads.set(0, lx=30000)
+        self.expect_faces({LEFT_STICK, 1061}, {1040, LEFT_TRIGGER, LEFT_STICK, 1061})
+        self.pads.set(0, buttons=0x1000, lt=255, lx=30000)
+        self.expect_faces({1040, LEFT_TRIGGER, LEFT_STICK, 1061}, {1040, LEFT_TRIGGER, LEFT_STICK, 1061})
