@@ -277,6 +277,24 @@ def keyvista_typing(wine, target, seconds):
             "threads": shares}
 
 
+def press_latencies(x, point, press, release, presses):
+    """([ms from each press to the lit pixel], presses that never lit), each press 50-200 ms
+    after the last release."""
+    latencies, missed = [], 0
+    for _ in range(presses):
+        time.sleep(random.uniform(0.05, 0.2))
+        t0 = time.perf_counter()
+        press()
+        seen = wait_pixel(x, point, HELD, 2)
+        release()
+        if seen is None:
+            missed += 1
+        else:
+            latencies.append((seen - t0) * 1000)
+        wait_pixel(x, point, LOOSE, 2)
+    return latencies, missed
+
+
 def keyvista_latency(wine, target, layouts, key_rect, presses):
     program, window, pid = target.start(wine, layouts, with_settings(x=0, y=0))
     left, top, right, bottom = Target.client_rect(window)
@@ -287,18 +305,7 @@ def keyvista_latency(wine, target, layouts, key_rect, presses):
     wine.move((left + right) // 2, bottom - 5)
     time.sleep(1)
     a = x.keycode("a")
-    latencies, missed = [], 0
-    for _ in range(presses):
-        time.sleep(random.uniform(0.05, 0.2))
-        t0 = time.perf_counter()
-        x.key(a, True)
-        seen = wait_pixel(x, point, HELD, 2)
-        x.key(a, False)
-        if seen is None:
-            missed += 1
-        else:
-            latencies.append((seen - t0) * 1000)
-        wait_pixel(x, point, LOOSE, 2)
+    latencies, missed = press_latencies(x, point, lambda: x.key(a, True), lambda: x.key(a, False), presses)
     x.close()
     rss = peak_rss_mb(pid)
     target.stop(wine, program, window)
@@ -334,18 +341,7 @@ def keyvista_pad(target, seconds, presses):
     c1, t1 = cpu_seconds(pid), time.perf_counter()
     frames = damage.bursts(t0, t1)
     damage.close()
-    latencies, missed = [], 0
-    for _ in range(presses):
-        time.sleep(random.uniform(0.05, 0.2))
-        t = time.perf_counter()
-        pads.set(0, buttons=0x1000)
-        seen = wait_pixel(x, point, HELD, 2)
-        pads.set(0)
-        if seen is None:
-            missed += 1
-        else:
-            latencies.append((seen - t) * 1000)
-        wait_pixel(x, point, LOOSE, 2)
+    latencies, missed = press_latencies(x, point, lambda: pads.set(0, buttons=0x1000), lambda: pads.set(0), presses)
     x.close()
     target.stop(wine, program, window)
     return {"pad_idle_cpu": (c1 - c0) / (t1 - t0) * 100, "pad_idle_fps": frames / (t1 - t0),

@@ -8,10 +8,10 @@ import time
 
 import harness
 from harness import poll, wait_until
-from keyvista import CLASS, TITLE, KeyvistaTestCase, layout, with_settings
+from keyvista import CLASS, TITLE, layout, with_settings
 from pad import (BUTTON_BITS, LEFT_STICK, LEFT_TRIGGER, PAD_CODES, RIGHT_STICK, RIGHT_TRIGGER, PadState, pad_env,
                  pad_session, put_system_xinput, state_folder)
-from test_input import FACE_INSET, HELD, LOOSE, layout_keys
+from test_input import FACE_INSET, HELD, LOOSE, InputTestCase, layout_keys
 
 RESPONSE = 0.5
 BLACK = (0, 0, 0)   # the loose label colour (the default), of the sticks' circles and dots
@@ -22,7 +22,7 @@ def shipped_pad_layout():
         return f.read()
 
 
-class PadTestCase(KeyvistaTestCase):
+class PadTestCase(InputTestCase):
     """Runs in the pad session; self.pads is a fresh state file with every slot empty."""
 
     def setUp(self):
@@ -46,14 +46,6 @@ class PadTestCase(KeyvistaTestCase):
         wait_until(lambda: self.wine.screenshot().pixel(*self.face_point(code)) == LOOSE, 10,
                    message="the first frame never showed; output: %s" % program.output()[-800:])
         return program, inst
-
-    def screen(self, x, y):
-        ox, oy = self.window["client_origin"]
-        return int(ox + x), int(oy + y)
-
-    def face_point(self, code):
-        x, y = self.keys[code][:2]
-        return self.screen(x + FACE_INSET, y + FACE_INSET)
 
     def expect_faces(self, held, codes, timeout=RESPONSE):
         """Waits until exactly `held` among `codes` show the held face, the rest the loose one."""
