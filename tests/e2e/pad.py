@@ -85,9 +85,9 @@ def scripted_dll():
     return path
 
 
-def put_system_xinput(session, present):
-    """Puts the scripted DLL into the system folder as xinput1_4.dll, or takes it out."""
-    target = os.path.join(system_folder(session), "xinput1_4.dll")
+def put_system_xinput(session, present, name="xinput1_4.dll"):
+    """Puts the scripted DLL into the system folder under XInput's name, or takes it out."""
+    target = os.path.join(system_folder(session), name)
     if present:
         shutil.copyfile(scripted_dll(), target)
     elif os.path.exists(target):

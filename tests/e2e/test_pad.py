@@ -299,6 +299,19 @@ class PadLoading(PadTestCase):
         self.assertEqual(self.pads.loads(), 1)
         self.assertTrue(self.pads.loaded_from().lower().endswith("\\system32\\xinput1_4.dll"), self.pads.loaded_from())
 
+    def test_without_xinput_1_4_the_older_ones_are_used(self):
+        for name, overrides in (("xinput1_3.dll", "xinput1_4=d;xinput1_3=n"),
+                                ("xinput9_1_0.dll", "xinput1_4,xinput1_3=d;xinput9_1_0=n")):
+            with self.subTest(name=name):
+                self.addCleanup(put_system_xinput, self.wine, False, name)
+                put_system_xinput(self.wine, True, name)
+                self.pads = PadState(state_folder(self.wine))
+                self.pads.set(0, buttons=0x2000)
+                program, _ = self.start_pad(env=pad_env(self.pads, overrides))
+                self.expect_faces({1041}, {1040, 1041})
+                self.assertTrue(self.pads.loaded_from().lower().endswith("\\" + name), self.pads.loaded_from())
+                self.close_and_wait(program, self.window)
+
     def test_without_any_xinput_keys_still_work_and_pad_codes_stay_loose(self):
         self.pads.set(0, buttons=0x1000)
         data = layout(300, 120, [(65, 10, 10, 60, 60, "%0%", "%0%", 0, 0), (1040, 80, 10, 60, 60, "%0%", "%0%", 0, 0)])
