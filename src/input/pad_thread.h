@@ -1,5 +1,5 @@
-// The pad poller's thread (Windows side): XInput from the system folder, read every 8 ms,
-// each change that shows handed to the input state as input records.
+// The pad poller's thread (Windows side): XInput from the system folder, read every 8 ms
+// while the pad is in use, each change that shows handed to the input state as input records.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-// The pad poller's thread: XInput loaded from the system folder, asked every 8 ms through
-// the portable rules of pad_polling.h, each change handed on as input records.
+// The pad poller's thread: XInput loaded from the system folder, asked every 8 ms while the
+// pad is in use (pad_polling.h has the rules and the pace), each change handed on as input records.
 #include <windows.h>
 
 #include <atomic>
