@@ -5,6 +5,7 @@
 
 #include "input/input_state.h"
 #include "input/press_counts.h"
+#include "platform/input_lock.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ void applyPadChange(InputState& input, const InputSettings& settings, const PadP
                     const PadPicture& after, int32_t clockMs, std::optional<int32_t>* titleCode) {
   const PadRecords change = padChangeRecords(before, after);
   std::optional<int32_t> shown;
+  // One hold of the lock for the whole change, so a frame never shows half of it (the new
+  // codes with the stick where it was).
+  InputLockGuard lock;
   for (int i = 0; i < change.count; ++i) {
     std::optional<int32_t> title;
     applyInputRecord(input, settings, change.records[i], clockMs, &title);

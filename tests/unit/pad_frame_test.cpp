@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include "config/config_store.h"
 #include "config/live_settings.h"
@@ -271,4 +273,30 @@ TEST_F(PadFrameFixture, WhilePausedNothingOfThePadShowsOrCountsAndAfterItTheStic
   resumePadAfterPause(input, settings, rest, clockMs);
   EXPECT_EQ(snapshotPadLevels(input), PadLevels{});
   EXPECT_EQ(snapshotPressedCodes(input).count, 0u);
+}
+
+TEST_F(PadFrameFixture, AFrameSeesAChangeWholeOrNotAtAll) {
+  // Two buttons going down in one poll are two records; a snapshot taken meanwhile on the
+  // render thread holds both or neither.
+  PadReading both;
+  both.buttons = 0x3000;  // A and B
+  const PadPicture rest = padPicture(PadReading{}, 10), pressed = padPicture(both, 10);
+  show(PadPicture{}, rest);
+  std::atomic<bool> done{false};
+  std::atomic<int> halves{0}, snapshots{0};
+  std::thread frames([&] {
+    while (!done) {
+      const uint32_t count = snapshotPressedCodes(input).count;
+      if (count == 1) ++halves;
+      ++snapshots;
+    }
+  });
+  while (snapshots == 0) std::this_thread::yield();
+  for (int i = 0; i < 20000; ++i) {
+    show(rest, pressed);
+    show(pressed, rest);
+  }
+  done = true;
+  frames.join();
+  EXPECT_EQ(halves, 0) << "of " << snapshots << " snapshots";
 }
