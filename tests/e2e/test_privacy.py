@@ -256,3 +256,32 @@ class Counters(PrivacyTestCase):
         self.close_and_wait(program, window)
         self.assertEqual(inst.read("Keyvista.stats.bad"), b"total 12\r\nnonsense\r\n")
         self.assertEqual(inst.read("Keyvista.stats"), b"total 1\r\npeak 1\r\nkey 65 1\r\n")
+
+    def test_key_counts_show_in_the_lower_third_of_each_key(self):
+        data = layout(300, 170, [(65, 10, 10, 90, 90, "A", "A", 0, 0), (66, 110, 10, 90, 90, "B", "B", 0, 0)])
+        inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0, keyCounts=1))
+        program, window = self.start_drawn(inst, layout_keys(data))
+        self.pointer_to_blank()
+
+        def thirds(code):
+            x, y, w, h = self.keys[code]
+            shot = self.wine.screenshot()
+            upper = shot.crop(self.screen(x, y) + self.screen(x + w, y + h * 2 // 3))
+            lower = shot.crop(self.screen(x, y + h * 2 // 3) + self.screen(x + w, y + h))
+            return upper.rgb, lower.rgb
+        # A and B show the same count (0), so their lower thirds look alike; their labels differ.
+        a_upper, a_lower = thirds(65)
+        b_upper, b_lower = thirds(66)
+        self.assertEqual(a_lower, b_lower)
+        self.assertNotEqual(a_upper, b_upper)
+        self.assertGreater(sum(1 for i in range(0, len(a_lower), 3) if a_lower[i:i + 3] != bytes(LOOSE)), 0,
+                           "no number in the lower third")
+        self.wine.key("a", "a", "a")
+        wait_until(lambda: thirds(65)[1] != a_lower, 1.0, 0.02, message="the count of A never changed")
+        time.sleep(0.3)
+        # Only the lower third changed: the label keeps its place.
+        upper, lower = thirds(65)
+        self.assertEqual(upper, a_upper)
+        self.assertEqual(thirds(66), (b_upper, b_lower))
+        self.close_and_wait(program, window)
+        self.assertEqual(inst.read("Keyvista.stats"), b"total 3\r\npeak 3\r\nkey 65 3\r\n")
