@@ -67,6 +67,20 @@ class OverlayCase(KeyvistaTestCase):
         return [c for t in trays for c in self.wine.probe("children", t["hwnd"])[1]
                 if c["class"] == "__winex11_tray_icon" and c["visible"]]
 
+    def click_icon(self, icon, button=1):
+        """Clicks the notification icon as a hand does: the release only after the press has
+        been handled. Wine's notification area makes itself the active window on a press and
+        sends X its focus request after it has read the events waiting; a release right
+        behind the press is read along with it, so the program answering the click (its
+        menu, a window brought forward) takes the X focus first and then loses it to the
+        area's late request, which closes the menu. Once the area is the active window, the
+        release can only be read after that request has gone out."""
+        self.wine.move(*harness.client_centre(icon))
+        self.wine.mouse_down(button)
+        wait_until(lambda: any(t["foreground"] for t in self.wine.windows("__winex11_standalone_tray")), 5,
+                   message="the press on the icon did not make the notification area active")
+        self.wine.mouse_up(button)
+
     def saved(self, inst):
         return settings_dict(inst.read(SETTINGS))
 
@@ -348,7 +362,7 @@ class ClickThrough(OverlayCase):
         # The icon's own menu, from a right click on it; its Click-through item turns it off.
         # (X sends no keys to a window the pointer passes through, so they go in through
         # Windows' input queue.)
-        self.wine.click(*harness.client_centre(icons[0]), button=3)
+        self.click_icon(icons[0], button=3)
         wait_until(lambda: [m for m in self.wine.windows("#32768") if m["visible"]], 5,
                    message="the icon's right click opened no menu")
         self.assertTrue(self.wine.send_keys(*([0x28] * 7 + [0x0D])))  # Down x 7, Enter
@@ -366,7 +380,7 @@ class ClickThrough(OverlayCase):
         icons = wait_until(self.tray_icons, 5, message="no icon after Click-through")
 
         # A left click on the icon turns it off.
-        self.wine.click(*harness.client_centre(icons[0]))
+        self.click_icon(icons[0])
         self.wait_exstyle(window, WS_EX_LAYERED | WS_EX_TRANSPARENT, 0, "the icon's click left click-through on")
         wait_until(lambda: not self.tray_icons(), 5, message="the icon stayed")
 
@@ -385,7 +399,7 @@ class ClickThrough(OverlayCase):
                             5, message="the settings dialog did not open")[0]
         sink = self.start_sink()
         wait_until(lambda: self.current(sink)["foreground"], 5)
-        self.wine.click(*harness.client_centre(wait_until(self.tray_icons, 5)[0]))
+        self.click_icon(wait_until(self.tray_icons, 5)[0])
         wait_until(lambda: self.wine.window(dialog["hwnd"])["foreground"], 5,
                    message="the icon's click did not bring the dialog forward")
         self.assertTrue(self.current(window)["exstyle"] & WS_EX_TRANSPARENT, "click-through went off behind the dialog")
