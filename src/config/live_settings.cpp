@@ -7,7 +7,6 @@
 #include "config/optional_settings.h"
 #include "config/setting_keys.h"
 
-
 FrameSettings readFrameSettings(const ConfigStore& store) {
   FrameSettings s;
   s.background = frameColor(store, backgroundColorKeys);

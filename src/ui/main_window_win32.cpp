@@ -28,6 +28,11 @@ namespace {
 
 WindowContext* context = nullptr;
 
+// The class and the title other programs (and the tests) find the window by.
+constexpr const wchar_t* windowClassName = L"KeyvistaClass";
+constexpr const wchar_t* windowTitle = L"Keyvista v0.17b";
+constexpr const wchar_t* pausedWindowTitle = L"Keyvista v0.17b (paused)";
+
 // The outer size less the client size, as the window has it now, or by the style while
 // it has no client area to measure (minimised, or still being created).
 OuterSize frameSize(HWND window) {
@@ -73,7 +78,7 @@ void registerWindowClass(HINSTANCE instance) {
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   // A system colour as a class brush is its index plus one.
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
-  windowClass.lpszClassName = L"KeyvistaClass";
+  windowClass.lpszClassName = windowClassName;
   RegisterClassExW(&windowClass);
 }
 
@@ -82,7 +87,7 @@ ScreenRect screenRectAt(int x, int y, OuterSize size) {
 }
 
 void showPauseInTitle(HWND window) {
-  SetWindowTextW(window, isPaused(context->input->pause) ? L"Keyvista v0.17b (paused)" : L"Keyvista v0.17b");
+  SetWindowTextW(window, isPaused(context->input->pause) ? pausedWindowTitle : windowTitle);
 }
 
 // Accidental resets are what users of counters complain about most: ask first, No default.
@@ -114,7 +119,7 @@ HWND startMainWindow(int showCommand) {
     setInt(store, settingX, x);
     setInt(store, settingY, y);
   }
-  HWND window = CreateWindowExW(styles.exStyle, L"KeyvistaClass", L"Keyvista v0.17b", styles.style, x, y, size.width,
+  HWND window = CreateWindowExW(styles.exStyle, windowClassName, windowTitle, styles.style, x, y, size.width,
                                 size.height, nullptr, nullptr, instance, nullptr);
   if (!window) return nullptr;
   int32_t monitorDpi = windowDpi(window);
