@@ -1,3 +1,5 @@
+// The repair a device state asks for, and the hand-over of the device between the render
+// thread and the main thread.
 #include "render/device_state.h"
 
 DeviceRepair repairFor(DeviceState state, bool resetAsked, bool recreateAsked) {

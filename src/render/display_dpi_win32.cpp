@@ -1,3 +1,4 @@
+// The DPI of the screen and of a window, asked of whatever the running Windows offers.
 #include "render/display_dpi.h"
 
 #include "platform/system_library_win32.h"

@@ -1,3 +1,5 @@
+// The two label fonts' values read from the settings and held within what the font
+// system copes with.
 #include "render/font_settings.h"
 
 #include "config/config_store.h"

@@ -1,3 +1,5 @@
+// The portable part of Keyvista's own label text: which rectangles can be drawn, texture
+// sizes, coverage from GDI's gray levels and the textured quad.
 #include "render/glyph_text.h"
 
 #include <tuple>

@@ -1,3 +1,5 @@
+// Keyvista's own label text on a Direct3D 9 device: GDI rasterises each label's glyphs,
+// kept as textures and drawn as quads, in batches like the sprite's.
 #include "render/glyph_text_d3d9.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// One pass of the render thread: wheel codes expired, a requested frame presented only when
+// it shows something new, the idle rules for motion and the key states.
 #include "render/render_loop.h"
 
 #include "input/input_state.h"
