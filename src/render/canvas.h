@@ -10,6 +10,8 @@ struct ScreenVertex {
   uint32_t color;
 };
 
+constexpr ScreenVertex screenVertex(float x, float y, uint32_t color) { return ScreenVertex{x, y, 1.0f, 1.0f, color}; }
+
 enum class PrimitiveKind { TriangleStrip, TriangleList, LineStrip };
 
 struct LabelRect {
@@ -39,5 +41,7 @@ struct Canvas {
   void (*abandonFrame)(void* target) = nullptr;
 };
 
-// Room in the renderer's one vertex buffer: the largest shape, the filled disc, uses 48.
+// Room in the renderer's one vertex buffer, for one shape at a time: the largest, the filled
+// disc, uses 48 (fillCircle, mouse_indicator.h), and the buffer has kept its first size of
+// three more. A longer list is a batch of many shapes, drawn straight from memory.
 constexpr int maxShapeVertices = 51;

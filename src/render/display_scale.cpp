@@ -1,18 +1,15 @@
+// Drawing at the monitor's scale: DPIs held to what a monitor can have, sizes and
+// rectangles scaled and rounded, halves away from zero.
 #include "render/display_scale.h"
 
 #include <cmath>
-#include <limits>
+
+#include "platform/int32_range.h"
 
 namespace {
 
 // Past this a monitor reports nonsense (Windows goes up to 500 % of 96).
 constexpr int32_t highestDpi = 96 * 8;
-
-int32_t clampToInt32(double value) {
-  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
 
 int32_t roundHalfAway(double value) { return clampToInt32(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5)); }
 
@@ -33,6 +30,14 @@ FontSettings fontSettingsForDpi(const FontSettings& font, int32_t dpi) {
   scaled.height = scaleForDpi(font.height, dpi);
   scaled.width = scaleForDpi(font.width, dpi);
   return scaled;
+}
+
+void scaleVertexPositions(ScreenVertex* vertices, int count, float scale) {
+  if (scale == 1.0f) return;
+  for (int i = 0; i < count; ++i) {
+    vertices[i].x *= scale;
+    vertices[i].y *= scale;
+  }
 }
 
 LabelRect scaleLabelRect(const LabelRect& rect, float scale) {

@@ -18,5 +18,8 @@ float dpiScale(int32_t dpi);
 int32_t scaleForDpi(int32_t value, int32_t dpi);
 // Both sizes scaled; the name, a width of 0 (derived from the height) and the signs kept.
 FontSettings fontSettingsForDpi(const FontSettings& font, int32_t dpi);
+// Layout pixels to the monitor's: each position scaled about the client area's corner, so every
+// shape grows from there; colours and the rest as they are.
+void scaleVertexPositions(ScreenVertex* vertices, int count, float scale);
 // A label rectangle of layout pixels in back-buffer pixels: each edge scaled and rounded.
 LabelRect scaleLabelRect(const LabelRect& rect, float scale);

@@ -1,3 +1,5 @@
+// The mouse speed indicator's shapes: the ring, the centre dot, the speed wedge and the dot
+// at its tip, in colours blended by speed.
 #include "render/mouse_indicator.h"
 
 #include <algorithm>
@@ -14,8 +16,6 @@ constexpr double offsetScale = 0.5;
 constexpr double fullSpeedFactor = 0.25;
 constexpr double shortestWedge = 0.01;
 
-ScreenVertex vertex(float x, float y, uint32_t color) { return ScreenVertex{x, y, 1.0f, 1.0f, color}; }
-
 uint32_t argb(uint32_t red, uint32_t green, uint32_t blue) {
   return 0xFF000000u | (red & 0xFF) << 16 | (green & 0xFF) << 8 | (blue & 0xFF);
 }
@@ -28,7 +28,7 @@ uint32_t blendChannel(int32_t rest, int32_t fullSpeed, double factor) {
 
 ScreenVertex rimPoint(float centerX, float centerY, float radius, int index, uint32_t color) {
   float angle = static_cast<float>(index % rimPoints) * rimStep;
-  return vertex(centerX + radius * std::sin(angle), centerY + radius * std::cos(angle), color);
+  return screenVertex(centerX + radius * std::sin(angle), centerY + radius * std::cos(angle), color);
 }
 
 }  // namespace
@@ -59,9 +59,9 @@ void drawSpeedWedge(const Canvas& canvas, float angle, float centerX, float cent
                     uint32_t centerColor, uint32_t edgeColor) {
   const float firstEdge = angle - wedgeHalfAngle, secondEdge = angle + wedgeHalfAngle;
   const ScreenVertex v[3] = {
-      vertex(centerX, centerY, centerColor),
-      vertex(centerX + length * std::cos(firstEdge), centerY + length * std::sin(firstEdge), edgeColor),
-      vertex(centerX + length * std::cos(secondEdge), centerY + length * std::sin(secondEdge), edgeColor)};
+      screenVertex(centerX, centerY, centerColor),
+      screenVertex(centerX + length * std::cos(firstEdge), centerY + length * std::sin(firstEdge), edgeColor),
+      screenVertex(centerX + length * std::cos(secondEdge), centerY + length * std::sin(secondEdge), edgeColor)};
   canvas.drawVertices(canvas.target, PrimitiveKind::TriangleStrip, v, 3, 1);
 }
 

@@ -1,3 +1,5 @@
+// The render thread on Windows: its passes at their pace, woken early by input, with the
+// device handed to the main thread for repair.
 #include <windows.h>
 
 #include "input/input_clock.h"
@@ -90,9 +92,9 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
     PassGate gate = devicePassGate(*thread->handoff);
     if (gate == PassGate::AskMainThread) PostMessageW(static_cast<HWND>(thread->window), deviceRepairMessage, 0, 0);
     // Passes that wait for the device keep their pace too: input only wakes drawing.
-    bool paced = gate != PassGate::Draw;
+    bool countsAsFramePass = gate != PassGate::Draw;
     if (gate == PassGate::Draw)
-      paced = runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
+      countsAsFramePass = runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
     // Presses the hook cannot see (before the first frame, while an elevated window has the
     // keyboard) are caught up with by the main thread at these moments.
     HWND foreground = GetForegroundWindow();
@@ -101,7 +103,7 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
       lastForeground = foreground;
       PostMessageW(static_cast<HWND>(thread->window), capsLockCheckMessage, 0, 0);
     }
-    if (paced) {
+    if (countsAsFramePass) {
       anyFrameServed = true;
       lastFramePassStart = passStart;
     }

@@ -1,3 +1,5 @@
+// The Direct3D 9 renderer: device, vertex buffer and fonts made (9Ex first), reset and made
+// again after a loss, and the Canvas that draws through them at the monitor's scale.
 #include "render/renderer_d3d9.h"
 
 #include <cstring>
@@ -122,8 +124,10 @@ void buildObjects(Renderer& r, HWND window, bool extended, const FontSettings& l
   if (createSprite && FAILED(createSprite(r.device, &r.labelSprite))) r.labelSprite = nullptr;
 }
 
-// Without D3DX the fonts are Keyvista's own on either kind of device, so the first is kept.
-bool complete(const Renderer& r) {
+// Whether an attempt made all it needs: a device, the vertex buffer and, where D3DX is there,
+// fonts that make glyphs. Without D3DX the fonts are Keyvista's own on either kind of device,
+// so the first attempt is kept.
+bool madeDeviceBufferAndFonts(const Renderer& r) {
   bool fontsDone = !systemDlls().d3dxCreateFontW || (fontMakesGlyphs(r.largeFont) && fontMakesGlyphs(r.smallFont));
   return r.device && r.vertexBuffer && fontsDone;
 }
@@ -146,6 +150,13 @@ int verticesNeeded(PrimitiveKind kind, int count) {
     case PrimitiveKind::LineStrip: return count + 1;
   }
   return count;
+}
+
+// A font that cannot make a glyph would crash DrawTextW: it goes, and Keyvista's own text
+// takes its place (addOwnText).
+void dropFontsWithoutGlyphs(Renderer& r) {
+  if (!fontMakesGlyphs(r.largeFont)) releaseAndClear(r.largeFont);
+  if (!fontMakesGlyphs(r.smallFont)) releaseAndClear(r.smallFont);
 }
 
 void setScale(Renderer& r, int32_t dpi) {
@@ -177,10 +188,7 @@ void canvasDrawVertices(void* target, PrimitiveKind kind, const ScreenVertex* ve
     // A batch of many shapes: straight from memory, which the runtime copies in one go.
     if (r.scale != 1.0f) {
       r.scaledBatch.assign(vertices, vertices + vertexCount);
-      for (ScreenVertex& v : r.scaledBatch) {
-        v.x *= r.scale;
-        v.y *= r.scale;
-      }
+      scaleVertexPositions(r.scaledBatch.data(), vertexCount, r.scale);
       vertices = r.scaledBatch.data();
     }
     r.device->DrawPrimitiveUP(primitiveType(kind), static_cast<UINT>(primitiveCount), vertices, sizeof(ScreenVertex));
@@ -190,14 +198,7 @@ void canvasDrawVertices(void* target, PrimitiveKind kind, const ScreenVertex* ve
   void* data = nullptr;
   if (FAILED(r.vertexBuffer->Lock(0, 0, &data, 0)) || !data) return;
   std::memcpy(data, vertices, static_cast<size_t>(vertexCount) * sizeof(ScreenVertex));
-  if (r.scale != 1.0f) {
-    // Layout pixels to the monitor's: every shape grows about the client area's corner.
-    ScreenVertex* scaled = static_cast<ScreenVertex*>(data);
-    for (int i = 0; i < vertexCount; ++i) {
-      scaled[i].x *= r.scale;
-      scaled[i].y *= r.scale;
-    }
-  }
+  scaleVertexPositions(static_cast<ScreenVertex*>(data), vertexCount, r.scale);
   r.vertexBuffer->Unlock();
   ++r.counts.bufferUploads;
   r.device->SetStreamSource(0, r.vertexBuffer, 0, sizeof(ScreenVertex));
@@ -281,8 +282,7 @@ void remakeFontsAtDpi(Renderer& r, int32_t dpi) {
   FontSettings small = fontSettingsForDpi(r.smallFontSettings, r.dpi);
   r.largeFont = createFont(r.device, large);
   r.smallFont = createFont(r.device, small);
-  if (!fontMakesGlyphs(r.largeFont)) releaseAndClear(r.largeFont);
-  if (!fontMakesGlyphs(r.smallFont)) releaseAndClear(r.smallFont);
+  dropFontsWithoutGlyphs(r);
   addOwnText(r, large, small);
 }
 
@@ -374,7 +374,7 @@ void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store) {
   FontSettings small = fontSettingsForDpi(renderer.smallFontSettings, renderer.dpi);
 
   buildObjects(renderer, window, true, large, small);
-  if (complete(renderer)) {
+  if (madeDeviceBufferAndFonts(renderer)) {
     addOwnText(renderer, large, small);
     return;
   }
@@ -382,9 +382,7 @@ void createRenderer(Renderer& renderer, HWND window, const ConfigStore& store) {
   // Wine): start again from plain Direct3D 9 with the same parameters.
   releaseObjects(renderer);
   buildObjects(renderer, window, false, large, small);
-  // A font that still cannot make a glyph would crash DrawTextW: go without it.
-  if (!fontMakesGlyphs(renderer.largeFont)) releaseAndClear(renderer.largeFont);
-  if (!fontMakesGlyphs(renderer.smallFont)) releaseAndClear(renderer.smallFont);
+  dropFontsWithoutGlyphs(renderer);
   addOwnText(renderer, large, small);
 }
 

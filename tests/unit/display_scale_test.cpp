@@ -54,6 +54,23 @@ TEST(DisplayScale, LabelRectanglesScaleEdgeByEdge) {
   EXPECT_EQ(same.right, 2000000000);
 }
 
+TEST(DisplayScale, VertexPositionsGrowAboutTheCornerAndKeepTheRest) {
+  ScreenVertex v[3] = {screenVertex(10, 20, 0xFF112233u), screenVertex(-4, 0, 1u), screenVertex(0.5f, 7, 2u)};
+  scaleVertexPositions(v, 2, 1.5f);  // the third is past the count: left alone
+  EXPECT_EQ(v[0].x, 15.0f);
+  EXPECT_EQ(v[0].y, 30.0f);
+  EXPECT_EQ(v[0].color, 0xFF112233u);
+  EXPECT_EQ(v[0].z, 1.0f);
+  EXPECT_EQ(v[0].rhw, 1.0f);
+  EXPECT_EQ(v[1].x, -6.0f);
+  EXPECT_EQ(v[1].y, 0.0f);
+  EXPECT_EQ(v[2].x, 0.5f);
+  EXPECT_EQ(v[2].y, 7.0f);
+  scaleVertexPositions(v, 3, 1.0f);  // 96 DPI: nothing moves
+  EXPECT_EQ(v[0].x, 15.0f);
+  EXPECT_EQ(v[2].x, 0.5f);
+}
+
 TEST(DisplayScale, WindowOuterSizeIsTheRoundedScaledLayoutSizePlusItsMargin) {
   KeyboardLayout layout;
   layout.width = 500;
