@@ -376,16 +376,12 @@ bool handleWindowOptionsMessage(HWND window, UINT message, WPARAM wParam, LPARAM
       result = 0;
       return true;
     case WM_ENTERMENULOOP:
-      room->menuOpen = true;
-      return false;
     case WM_EXITMENULOOP:
-      room->menuOpen = false;
+      room->menuOpen = message == WM_ENTERMENULOOP;
       return false;
     case WM_ENTERSIZEMOVE:
-      room->movingOrSizing = true;
-      return false;
     case WM_EXITSIZEMOVE:
-      room->movingOrSizing = false;
+      room->movingOrSizing = message == WM_ENTERSIZEMOVE;
       return false;
     case WM_DWMCOMPOSITIONCHANGED: {
       // Windows 7 switched between Aero and Basic: layered windows show or stop showing.
