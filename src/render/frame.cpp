@@ -1,3 +1,6 @@
+// Composing one frame: the background, each key's face, label and outline in file order,
+// the speed indicator and the pad's marks in place of their keys, the counters and the
+// Paused badge; keys clear of each other go as one batch.
 #include "render/frame.h"
 
 #include <algorithm>
@@ -7,21 +10,11 @@
 #include "input/pause.h"
 #include "input/press_counts.h"
 #include "layout/keyboard_layout.h"
+#include "platform/int32_range.h"
 #include "render/mouse_indicator.h"
 #include "render/pad_paint.h"
 
 namespace {
-
-ScreenVertex vertex(float x, float y, uint32_t color) { return ScreenVertex{x, y, 1.0f, 1.0f, color}; }
-
-// Truncation toward zero, kept inside the 32-bit range so a wild layout value cannot
-// overflow the conversion.
-int32_t truncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  return static_cast<int32_t>(value);
-}
 
 // The area a key can paint, as a box open on every side. The face covers the pixels whose
 // centres lie in [x, x + width); the label is clipped to its truncated rectangle, which can
@@ -76,8 +69,8 @@ struct FrameBatch {
 
 void addFace(FrameBatch& batch, float l, float t, float r, float b, uint32_t color) {
   // The strip's triangles 0 and 2, which cover the rectangle, wound the same way.
-  const ScreenVertex v[6] = {vertex(l, t, color), vertex(r, t, color), vertex(r, b, color),
-                             vertex(r, b, color), vertex(l, b, color), vertex(l, t, color)};
+  const ScreenVertex v[6] = {screenVertex(l, t, color), screenVertex(r, t, color), screenVertex(r, b, color),
+                             screenVertex(r, b, color), screenVertex(l, b, color), screenVertex(l, t, color)};
   batch.faces.insert(batch.faces.end(), v, v + 6);
 }
 
@@ -121,8 +114,8 @@ bool useShiftedLabel(bool capsInvertsShift, bool shiftDown, bool capsLockOn) {
 }
 
 LabelRect keyTextRect(const KeyDefinition& key) {
-  return LabelRect{truncateToInt(key.x), truncateToInt(key.y), truncateToInt(key.x + key.width),
-                   truncateToInt(key.y + key.height)};
+  return LabelRect{clampToInt32(key.x), clampToInt32(key.y), clampToInt32(key.x + key.width),
+                   clampToInt32(key.y + key.height)};
 }
 
 LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
@@ -272,7 +265,7 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
     if (i < state.keyCounts.size() && countsPresses(key.keyCode)) {
       // The count in the lower third, the label above it.
       LabelRect countRect = labelRect;
-      countRect.top = truncateToInt(key.y + key.height * 2.0f / 3.0f);
+      countRect.top = clampToInt32(key.y + key.height * 2.0f / 3.0f);
       labelRect.bottom = countRect.top;
       const std::wstring* count = liveText(std::to_wstring(state.keyCounts[i]));
       if (!count) return abandon();
@@ -282,8 +275,9 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
 
     if (isHeld ? settings.outlineHeld : settings.outlineLoose) {
       const uint32_t c = isHeld ? settings.heldOutline : settings.looseOutline;
-      const ScreenVertex v[5] = {vertex(key.x, key.y, c), vertex(key.x, bottom, c), vertex(right, bottom, c),
-                                 vertex(right, key.y, c), vertex(key.x, key.y, c)};
+      const ScreenVertex v[5] = {screenVertex(key.x, key.y, c), screenVertex(key.x, bottom, c),
+                                 screenVertex(right, bottom, c), screenVertex(right, key.y, c),
+                                 screenVertex(key.x, key.y, c)};
       batch.outlines.insert(batch.outlines.end(), v, v + 5);
     }
   }
