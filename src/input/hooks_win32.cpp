@@ -1,3 +1,5 @@
+// The low-level keyboard and mouse hooks: installed and removed for WinMain, each event
+// decoded into an input record and applied at once (kept tiny: they run for every event).
 #include <windows.h>
 
 #include <optional>

@@ -1,3 +1,5 @@
+// The shared input state: the held-code list in order of first press, wheel deadlines,
+// mouse speed, the pad's levels, and the hand-over of frame requests to the render thread.
 #include "input/input_state.h"
 
 #include "platform/input_lock.h"

@@ -1,3 +1,5 @@
+// The render thread's upkeep of the input state between frames: the speed indicator sinking
+// to rest and whether the platform's key states may be trusted.
 #include "input/input_upkeep.h"
 
 #include "input/input_state.h"

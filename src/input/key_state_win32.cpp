@@ -1,3 +1,4 @@
+// What Windows says about keys: the physical state of a key or button, and the Caps Lock toggle.
 #include <windows.h>
 
 #include "input/input_record.h"

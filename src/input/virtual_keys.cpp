@@ -1,3 +1,4 @@
+// The names of the Windows virtual-key codes (winuser.h's VK_... values, digits and letters).
 #include "input/virtual_keys.h"
 
 #include <algorithm>

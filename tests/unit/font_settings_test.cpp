@@ -1,3 +1,4 @@
+// The label fonts' values: held to what the fonts can take, read from the settings.
 #include <gtest/gtest.h>
 
 #include "config/config_store.h"

@@ -1,3 +1,4 @@
+// The automatic pause's program names and the foreground look-up behind it.
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,3 +1,5 @@
+// Pad decoding: buttons, triggers and sticks as codes, the radial dead zone, and the
+// poller's slot, probe and change rules.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The held-code list and the wheel codes of the input state.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The pad's painted marks: the trigger's fill and the stick's circle and dot.
 #include <gtest/gtest.h>
 
 #include "layout/keyboard_layout.h"

@@ -1,3 +1,4 @@
+// Whether a layout has the pad polled, and the sizes its controls are painted at.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The pause: its key combination, what is shown and swallowed while paused, and its causes.
 #include <gtest/gtest.h>
 
 #include <memory>

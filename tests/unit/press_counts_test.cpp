@@ -1,3 +1,4 @@
+// Press counters: presses in the last second, the peak, per-key totals and their reset.
 #include <gtest/gtest.h>
 
 #include <cstdint>

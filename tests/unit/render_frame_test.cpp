@@ -1,3 +1,5 @@
+// What a frame draws: every key in file order and colour, labels by Shift and Caps Lock,
+// outlines, wheel counters, the indicator, and which keys go as one batch.
 #include <gtest/gtest.h>
 
 #include "config/config_store.h"

@@ -1,3 +1,4 @@
+// The mouse speed indicator's shapes and colours.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The render thread's passes: frames served only when asked for and only when they show
+// something new, the idle rules and the key-state checks.
 #include <gtest/gtest.h>
 
 #include <atomic>

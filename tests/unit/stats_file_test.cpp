@@ -1,3 +1,4 @@
+// The stats file: what it holds, what it accepts and refuses, and its writer thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
