@@ -10,15 +10,9 @@
 #include "config/live_settings.h"
 #include "input/input_record.h"
 #include "input/input_state.h"
+#include "held_codes.h"
 
 namespace {
-
-using Codes = std::vector<int32_t>;
-
-Codes heldCodes(const InputState& state) {
-  PressedCodes copy = snapshotPressedCodes(state);
-  return Codes(copy.codes.begin(), copy.codes.begin() + copy.count);
-}
 
 struct HookFixture : ::testing::Test {
   ConfigStore store;

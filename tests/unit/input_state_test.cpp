@@ -4,15 +4,9 @@
 #include <vector>
 
 #include "input/input_state.h"
+#include "held_codes.h"
 
 namespace {
-
-std::vector<int32_t> heldCodes(const InputState& state) {
-  PressedCodes copy = snapshotPressedCodes(state);
-  return std::vector<int32_t>(copy.codes.begin(), copy.codes.begin() + copy.count);
-}
-
-using Codes = std::vector<int32_t>;
 
 }  // namespace
 

@@ -12,17 +12,9 @@
 #include "render/canvas.h"
 #include "render/frame.h"
 #include "render/render_loop.h"
+#include "silent_canvas.h"
 
 namespace {
-
-Canvas silentCanvas() {
-  Canvas c;
-  c.beginFrame = [](void*, uint32_t) {};
-  c.drawVertices = [](void*, PrimitiveKind, const ScreenVertex*, int, int) {};
-  c.drawLabel = [](void*, const std::wstring&, const LabelRect&, bool, uint32_t) {};
-  c.present = [](void*) {};
-  return c;
-}
 
 bool hasDuplicates(const PressedCodes& list) {
   for (uint32_t i = 0; i < list.count; ++i)

@@ -57,23 +57,26 @@ TEST_F(IndicatorFixture, AtRestOnlyTheRingAndCentreDotShow) {
 
 TEST_F(IndicatorFixture, DiscIsAFanWoundClockwiseOnScreen) {
   RecordingCanvas r;
-  fillCircle(r.canvas(), 0, 0, 10, 0);
+  const float cx = 5, cy = 7, radius = 10;
+  fillCircle(r.canvas(), cx, cy, radius, 0);
   const auto& v = r.calls[0].vertices;
   ASSERT_EQ(r.calls[0].primitiveCount, 16);
-  auto rimX = [](int m) { return std::sin(static_cast<float>(m % 16) * 0.39269876f) * 10; };
+  ASSERT_EQ(v.size(), 48u);
+  double area = 0;
   for (int k = 0; k < 16; ++k) {
     const ScreenVertex &a = v[3 * k], &b = v[3 * k + 1], &c = v[3 * k + 2];
-    EXPECT_NEAR(a.x, rimX(0), 1e-4) << k;
-    EXPECT_NEAR(b.x, rimX(k + 2), 1e-4) << k;
-    EXPECT_NEAR(c.x, rimX(k + 1), 1e-4) << k;
-    // With y growing downwards a positive cross product is clockwise, the side the
-    // device's default cull mode keeps; the last two triangles are flat.
-    float cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (k < 14)
-      EXPECT_GT(cross, 0) << k;
-    else
-      EXPECT_NEAR(cross, 0, 1e-3) << k;
+    for (const ScreenVertex* p : {&a, &b, &c}) EXPECT_NEAR(std::hypot(p->x - cx, p->y - cy), radius, 1e-4) << k;
+    // A fan: every triangle starts at the same rim point.
+    EXPECT_EQ(a.x, v[0].x) << k;
+    EXPECT_EQ(a.y, v[0].y) << k;
+    // With y growing downwards a positive cross product is clockwise, the side the device's
+    // default cull mode keeps; no triangle is wound the other way.
+    const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    EXPECT_GT(cross, -1e-3) << k;
+    area += cross / 2;
   }
+  // Together the triangles cover the rim's 16-sided polygon once: none is missing or doubled.
+  EXPECT_NEAR(area, 8 * radius * radius * std::sin(3.14159265358979 / 8), 1e-2);
 }
 
 TEST_F(IndicatorFixture, FullSpeedToTheRightPointsRightInTheFullSpeedColour) {

@@ -10,6 +10,7 @@
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/render_loop.h"
+#include "silent_canvas.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ struct LoopRig {
     environment.clientWidth = 400;
     environment.clientHeight = 200;
     platform.context = this;
-    platform.canvas.target = this;
-    platform.canvas.beginFrame = [](void*, uint32_t) {};
-    platform.canvas.drawVertices = [](void*, PrimitiveKind, const ScreenVertex*, int, int) {};
-    platform.canvas.drawLabel = [](void*, const std::wstring&, const LabelRect&, bool, uint32_t) {};
+    platform.canvas = silentCanvas(this);
     platform.canvas.present = [](void* self) { ++static_cast<LoopRig*>(self)->framesDrawn; };
     platform.readEnvironment = [](void* self) { return static_cast<LoopRig*>(self)->environment; };
     platform.keyIsDown = [](int32_t) {

@@ -3,8 +3,6 @@
 // waits meanwhile, and the next frame shows the keys held at that moment.
 #include <gtest/gtest.h>
 
-#include "back_buffer.h"
-
 #include <deque>
 #include <mutex>
 #include <string>
@@ -17,6 +15,11 @@
 #include "render/device_state.h"
 #include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
+
+#include "back_buffer.h"
+#include "message_pump.h"
+#include "render_thread_parts.h"
+#include "test_window.h"
 
 namespace {
 
@@ -77,42 +80,20 @@ LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND createTestWindow(int showCommand) {
-  static bool registered = false;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registered) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = testWindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = L"KeyvistaDeviceTest";
-    registered = RegisterClassW(&wc) != 0;
-  }
-  // A framed window like the main one, sized for a 200 x 120 client area.
+// A framed window like the main one, sized for a 200 x 120 client area.
+HWND createDeviceWindow(int showCommand) {
   const DWORD style = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-  RECT outer{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&outer, style, FALSE, 0);
-  HWND window = CreateWindowExW(0, L"KeyvistaDeviceTest", L"device test", style, 60, 60, outer.right - outer.left,
-                                outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+  const SIZE outer = outerSizeForClient(style, clientWidth, clientHeight);
+  HWND window = createTestWindow(L"KeyvistaDeviceTest", testWindowProc, style, 60, 60, outer.cx, outer.cy);
   ShowWindow(window, showCommand);
   UpdateWindow(window);
   return window;
 }
 
-// Pumps this (the main) thread's messages until `done` or the time is up.
-template <typename Done>
-bool pumpUntil(Done done, DWORD timeoutMs = 5000) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    Sleep(5);
-  }
-  return true;
-}
+constexpr DWORD waitMs = 5000;
 
 template <typename Done>
-bool waitWithoutPumping(Done done, DWORD timeoutMs = 5000) {
+bool waitWithoutPumping(Done done, DWORD timeoutMs = waitMs) {
   DWORD start = GetTickCount();
   while (!done()) {
     if (GetTickCount() - start > timeoutMs) return false;
@@ -137,17 +118,8 @@ SIZE clientSize(HWND window) {
   return SIZE{client.right, client.bottom};
 }
 
-struct DeviceRecoveryTest : ::testing::Test {
+struct DeviceRecoveryTest : ::testing::Test, RenderThreadParts {
   Script scripted;
-  ConfigStore store;
-  KeyboardLayout layout;
-  InputState input;
-  Renderer renderer;
-  DeviceHandoff handoff;
-  std::atomic<bool> exitRequested{false};
-  RenderThreadContext context;
-  HWND window = nullptr;
-  HANDLE thread = nullptr;
 
   void SetUp() override {
     ASSERT_TRUE(initInputLock());
@@ -163,32 +135,20 @@ struct DeviceRecoveryTest : ::testing::Test {
   }
 
   void start(int showCommand = SW_SHOWNORMAL) {
-    window = createTestWindow(showCommand);
+    window = createDeviceWindow(showCommand);
     ASSERT_NE(window, nullptr);
     createRenderer(renderer, window, store);
     ASSERT_NE(renderer.device, nullptr);
     renderer.seam.present = scriptedPresent;
     renderer.seam.check = scriptedCheck;
-    context.renderer = &renderer;
-    context.layout = &layout;
-    context.store = &store;
-    context.input = &input;
-    context.window = window;
-    context.exitRequested = &exitRequested;
-    context.handoff = &handoff;
+    wire();
     running = &context;
     input.redrawRequested = true;
-    DWORD id = 0;
-    thread = CreateThread(nullptr, 0, renderThreadMain, &context, 0, &id);
-    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(startThread());
   }
 
   void TearDown() override {
-    exitRequested = true;
-    if (thread) {
-      WaitForSingleObject(thread, INFINITE);
-      CloseHandle(thread);
-    }
+    stopThread(INFINITE);
     running = nullptr;
     releaseRenderer(renderer);
     if (window) DestroyWindow(window);
@@ -228,7 +188,7 @@ TEST_F(DeviceRecoveryTest, EachBadStateIsRepairedAndTheNextFrameShowsTheKeysHeld
     ASSERT_TRUE(waitWithoutPumping([&] { return !scripted.seen().empty(); }));
     DWORD badFrame = GetTickCount();
     addPressedCode(input, 65);
-    ASSERT_TRUE(pumpUntil([&] { return scripted.seen().size() >= c.events.size(); }))
+    ASSERT_TRUE(pumpUntil([&] { return scripted.seen().size() >= c.events.size(); }, waitMs))
         << "seen: " << ::testing::PrintToString(scripted.seen());
     // A frame nobody saw is tried again only after the skipped passes.
     if (c.reported == DeviceState::Occluded) EXPECT_GE(GetTickCount() - badFrame, 200u);
@@ -257,7 +217,7 @@ TEST_F(DeviceRecoveryTest, ResetAskedOnTheMainThreadTakesTheNewClientSize) {
   ASSERT_EQ(larger.cx, client.cx + 100);
   addPressedCode(input, 65);
   requestDeviceReset(handoff);
-  ASSERT_TRUE(pumpUntil([&] { return scripted.seen().size() >= 3; }));
+  ASSERT_TRUE(pumpUntil([&] { return scripted.seen().size() >= 3; }, waitMs));
   EXPECT_EQ(scripted.seen(), (std::vector<std::string>{"loose", "check", "held"}));
   D3DSURFACE_DESC after = backBufferDesc(renderer.device);
   EXPECT_EQ(after.Width, static_cast<UINT>(larger.cx));
@@ -279,7 +239,7 @@ TEST_F(DeviceRecoveryTest, WindowStartedMinimisedGetsTheRestoredClientSize) {
   EXPECT_EQ(desc.Width, static_cast<UINT>(restored.cx));
   EXPECT_EQ(desc.Height, static_cast<UINT>(restored.cy));
   input.redrawRequested = true;
-  ASSERT_TRUE(pumpUntil([&] { return !scripted.seen().empty(); }));
+  ASSERT_TRUE(pumpUntil([&] { return !scripted.seen().empty(); }, waitMs));
   EXPECT_EQ(scripted.seen().front(), "held");
 }
 

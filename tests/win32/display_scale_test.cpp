@@ -4,6 +4,7 @@
 
 #include "back_buffer.h"
 #include "main_window_rig.h"
+#include "test_window.h"
 
 #include <string>
 #include <vector>
@@ -23,20 +24,6 @@ namespace {
 constexpr int clientWidth = 160;
 constexpr int clientHeight = 120;
 
-HWND createWindowOfClass(const wchar_t* name, WNDPROC procedure, DWORD style, int width, int height) {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = instance;
-  wc.lpszClassName = name;
-  RegisterClassW(&wc);  // a second registration fails harmlessly
-  HWND window = CreateWindowExW(0, name, L"display scale test", style, 40, 40, width, height, nullptr, nullptr,
-                                instance, nullptr);
-  UpdateWindow(window);
-  return window;
-}
-
-
 struct ScaledRenderer : ::testing::Test {
   ConfigStore store;
   Renderer renderer;
@@ -48,7 +35,7 @@ struct ScaledRenderer : ::testing::Test {
     setString(store, L"fontNameSmall", L"Arial");
     setInt(store, L"fontSizeSmall", 16);
     setInt(store, L"fontWidthSmall", 0);
-    window = createWindowOfClass(L"KeyvistaScaleTest", DefWindowProcW, WS_POPUP | WS_VISIBLE, clientWidth,
+    window = createTestWindow(L"KeyvistaScaleTest", DefWindowProcW, WS_POPUP | WS_VISIBLE, 40, 40, clientWidth,
                                  clientHeight);
     ASSERT_NE(window, nullptr);
   }
@@ -107,7 +94,8 @@ TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
   DeviceHandoff handoff;
   rig.context.deviceHandoff = &handoff;
   rig.context.keepClientRatio = true;
-  HWND window = createWindowOfClass(L"KeyvistaDpiTest", mainWindowProc, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, 310, 110);
+  HWND window = createTestWindow(L"KeyvistaDpiTest", mainWindowProc, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, 40, 40,
+                                 310, 110);
   ASSERT_NE(window, nullptr);
 
   // Windows suggests the rectangle for the new monitor's scale (here 150 %).
@@ -138,7 +126,8 @@ TEST(MainWindowElevation, RestartAsAdministratorOnlyWhenNotElevated) {
     SCOPED_TRACE(elevated ? "elevated" : "not elevated");
     MainWindowRig rig;
     rig.context.elevated = elevated;
-    HWND window = createWindowOfClass(L"KeyvistaElevationTest", mainWindowProc, WS_OVERLAPPED | WS_VISIBLE, 310, 110);
+    HWND window =
+        createTestWindow(L"KeyvistaElevationTest", mainWindowProc, WS_OVERLAPPED | WS_VISIBLE, 40, 40, 310, 110);
     ASSERT_NE(window, nullptr);
     SetWindowPos(window, nullptr, 123, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SendMessageW(window, WM_COMMAND, IDM_RESTART_ADMIN, 0);

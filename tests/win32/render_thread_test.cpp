@@ -20,6 +20,8 @@
 #include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
 #include "message_pump.h"
+#include "render_thread_parts.h"
+#include "test_window.h"
 
 namespace {
 
@@ -66,19 +68,7 @@ struct CountingCanvas {
 };
 
 HWND createWindow() {
-  static bool registered = false;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registered) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = instance;
-    wc.lpszClassName = L"KeyvistaRenderThreadTest";
-    registered = RegisterClassW(&wc) != 0;
-  }
-  HWND window = CreateWindowExW(0, L"KeyvistaRenderThreadTest", L"render thread test", WS_POPUP | WS_VISIBLE, 60,
-                                60, 240, 100, nullptr, nullptr, instance, nullptr);
-  UpdateWindow(window);
-  return window;
+  return createTestWindow(L"KeyvistaRenderThreadTest", DefWindowProcW, WS_POPUP | WS_VISIBLE, 60, 60, 240, 100);
 }
 
 double ticksToMs(int64_t ticks) {
@@ -87,18 +77,9 @@ double ticksToMs(int64_t ticks) {
   return 1000.0 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
 }
 
-struct RenderThreadTest : ::testing::Test {
-  ConfigStore store;
-  KeyboardLayout layout;
-  InputState input;
-  Renderer renderer;
-  DeviceHandoff handoff;
-  std::atomic<bool> exitRequested{false};
+struct RenderThreadTest : ::testing::Test, RenderThreadParts {
   CountingCanvas counting;
   Canvas canvas;
-  RenderThreadContext context;
-  HWND window = nullptr;
-  HANDLE thread = nullptr;
 
   void SetUp() override {
     loadConfigStore(store, L"C:\\nonexistent-keyvista\\Keyvista.config");
@@ -118,27 +99,15 @@ struct RenderThreadTest : ::testing::Test {
     ASSERT_TRUE(initInputLock());
     counting.inner = rendererCanvas(renderer);
     canvas = counting.canvas();
-    context.renderer = &renderer;
-    context.layout = &layout;
-    context.store = &store;
-    context.input = &input;
-    context.window = window;
-    context.exitRequested = &exitRequested;
-    context.handoff = &handoff;
-    context.canvas = &canvas;
+    wire(&canvas);
   }
   void start() {
     input.redrawRequested = true;  // what the window's first paint asks for
-    thread = CreateThread(nullptr, 0, renderThreadMain, &context, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(startThread());
     ASSERT_TRUE(pumpUntil([&] { return counting.presents >= 1; }, 5000)) << "no first frame";
   }
   void TearDown() override {
-    exitRequested = true;
-    if (thread) {
-      WaitForSingleObject(thread, 5000);
-      CloseHandle(thread);
-    }
+    stopThread(5000);
     deleteInputLock();
     releaseRenderer(renderer);
     if (window) DestroyWindow(window);
@@ -195,10 +164,7 @@ TEST_F(RenderThreadTest, APressIsPresentedAtOnceAndAPressReleasedWithinAPassStil
   }
   ASSERT_TRUE(pumpUntil([&] { return counting.presents >= before + 2; }, 2000));
   pumpUntil([] { return false; }, 300);
-  exitRequested = true;
-  WaitForSingleObject(thread, 5000);
-  CloseHandle(thread);
-  thread = nullptr;
+  stopThread(5000);
   EXPECT_EQ(counting.heldPerFrame, (std::vector<bool>{true, false}));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "back_buffer.h"
+#include "test_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,22 +30,10 @@ constexpr int clientWidth = 200;
 constexpr int clientHeight = 120;
 constexpr uint32_t rgbMask = 0x00FFFFFF;
 
-HWND createTestWindow() {
-  static const wchar_t* className = L"KeyvistaRendererTest";
-  static bool registered = false;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registered) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = instance;
-    wc.lpszClassName = className;
-    registered = RegisterClassW(&wc) != 0;
-  }
-  // A popup has no frame, so the client area is the whole window.
-  HWND window = CreateWindowExW(0, className, L"renderer test", WS_POPUP | WS_VISIBLE, 40, 40, clientWidth,
-                                clientHeight, nullptr, nullptr, instance, nullptr);
-  UpdateWindow(window);
-  return window;
+// A popup has no frame, so the client area is the whole window.
+HWND createRendererWindow() {
+  return createTestWindow(L"KeyvistaRendererTest", DefWindowProcW, WS_POPUP | WS_VISIBLE, 40, 40, clientWidth,
+                          clientHeight);
 }
 
 void setFontSettings(ConfigStore& store) {
@@ -107,7 +96,7 @@ struct RendererTest : ::testing::Test {
 
   void SetUp() override {
     setFontSettings(store);
-    window = createTestWindow();
+    window = createRendererWindow();
     ASSERT_NE(window, nullptr);
   }
   void TearDown() override {
@@ -255,7 +244,7 @@ TEST(RendererFailure, NullWindowGivesNoDeviceAndDrawsNothing) {
 TEST(RendererFailure, DestroyedWindowGivesNoDeviceAndDrawsNothing) {
   ConfigStore store;
   setFontSettings(store);
-  HWND window = createTestWindow();
+  HWND window = createRendererWindow();
   ASSERT_NE(window, nullptr);
   DestroyWindow(window);
   Renderer renderer;
