@@ -80,12 +80,13 @@ void stopRendering(AppContext& context) {
 
 // The counts the hooks add to, from the last run. Counted only for a layout that shows a
 // counter or with "keyCounts" on, so a default run never writes the file.
-void startPressCounts(AppContext& context) {
+bool startPressCounts(AppContext& context) {
   for (const KeyDefinition& key : context.layout->keys)
     if (codeKindOf(key.keyCode).liveLabel == LiveLabel::Counter) inputState.counts.countersShown = true;
   openStatsWriter(context.stats, context.exeDirectory + statsFileName, pressCountsSource(inputState.counts));
   context.window.stats = &context.stats;
   startStatsWriter(context.stats);
+  return true;
 }
 
 // After the hooks: nothing counts any more. Written only when the counts changed since
@@ -96,72 +97,75 @@ void stopPressCounts(AppContext& context) {
   saveStatsNow(context.stats);
 }
 
+bool startInputLock(AppContext&) { return initInputLock(); }
+void stopInputLock(AppContext&) { deleteInputLock(); }
+
+bool startWindow(AppContext& context) {
+  prepareWindowContext(context);
+  context.mainWindow = startMainWindow(context.showCommand);
+  return context.mainWindow != nullptr;
+}
+void stopWindow(AppContext& context) { stopMainWindow(context.mainWindow); }
+
+bool startPads(AppContext& context) {
+  if (!layoutShowsPad(*context.layout)) return true;
+  PadPollingContext pads;
+  pads.input = &inputState;
+  pads.store = context.store.get();
+  pads.slotSetting = readOptionalInt(*context.store, gamepadSetting);
+  pads.deadZonePercent = readOptionalInt(*context.store, stickDeadZoneSetting);
+  pads.pixels = padPixelsOf(*context.layout);
+  pads.window = context.mainWindow;
+  return startPadPolling(pads);
+}
+void stopPads(AppContext&) { stopPadPolling(); }
+
+bool startHooks(AppContext& context) {
+  const InputSettings settings = readInputSettings(*context.store);
+  const bool withMouse = mouseHookWanted(settings.hookMouse, context.layout->hasMouseElements, settings.trapMouse);
+  // Without the keyboard hook nothing would ever light; never run on with a hook or a
+  // window that shows nothing.
+  if (!startInputHooks(*context.store, context.mainWindow, withMouse)) return false;
+  rereadCapsLock(inputState);
+  return true;
+}
+void stopHooks(AppContext&) { stopInputHooks(); }
+
+bool startSessionNotices(AppContext& context) {
+  startSessionWatch(context.mainWindow);
+  return true;
+}
+void stopSessionNotices(AppContext& context) { stopSessionWatch(context.mainWindow); }
+
+// Each step's start and its stop.
+struct StepFunctions {
+  StartStep step;
+  bool (*start)(AppContext&);
+  void (*stop)(AppContext&);
+};
+constexpr StepFunctions stepFunctions[] = {
+    {StartStep::InputLock, startInputLock, stopInputLock},
+    {StartStep::Window, startWindow, stopWindow},
+    {StartStep::Rendering, startRendering, stopRendering},
+    {StartStep::PressCounts, startPressCounts, stopPressCounts},
+    {StartStep::PadPolling, startPads, stopPads},
+    {StartStep::InputHooks, startHooks, stopHooks},
+    {StartStep::SessionWatch, startSessionNotices, stopSessionNotices},
+};
+
+const StepFunctions* functionsOf(StartStep step) {
+  for (const StepFunctions& row : stepFunctions)
+    if (row.step == step) return &row;
+  return nullptr;
+}
+
 bool startStep(StartStep step, void* target) {
-  AppContext& context = *static_cast<AppContext*>(target);
-  switch (step) {
-    case StartStep::InputLock:
-      return initInputLock();
-    case StartStep::Window:
-      prepareWindowContext(context);
-      context.mainWindow = startMainWindow(context.showCommand);
-      return context.mainWindow != nullptr;
-    case StartStep::Rendering:
-      return startRendering(context);
-    case StartStep::PressCounts:
-      startPressCounts(context);
-      return true;
-    case StartStep::PadPolling: {
-      if (!layoutShowsPad(*context.layout)) return true;
-      PadPollingContext pads;
-      pads.input = &inputState;
-      pads.store = context.store.get();
-      pads.slotSetting = readOptionalInt(*context.store, gamepadSetting);
-      pads.deadZonePercent = readOptionalInt(*context.store, stickDeadZoneSetting);
-      pads.pixels = padPixelsOf(*context.layout);
-      pads.window = context.mainWindow;
-      return startPadPolling(pads);
-    }
-    case StartStep::InputHooks: {
-      const InputSettings settings = readInputSettings(*context.store);
-      const bool withMouse = mouseHookWanted(settings.hookMouse, context.layout->hasMouseElements, settings.trapMouse);
-      // Without the keyboard hook nothing would ever light; never run on with a hook or a
-      // window that shows nothing.
-      if (!startInputHooks(*context.store, context.mainWindow, withMouse)) return false;
-      rereadCapsLock(inputState);
-      return true;
-    }
-    case StartStep::SessionWatch:
-      startSessionWatch(context.mainWindow);
-      return true;
-  }
-  return false;
+  const StepFunctions* row = functionsOf(step);
+  return row && row->start(*static_cast<AppContext*>(target));
 }
 
 void stopStep(StartStep step, void* target) {
-  AppContext& context = *static_cast<AppContext*>(target);
-  switch (step) {
-    case StartStep::InputLock:
-      deleteInputLock();
-      break;
-    case StartStep::Window:
-      stopMainWindow(context.mainWindow);
-      break;
-    case StartStep::Rendering:
-      stopRendering(context);
-      break;
-    case StartStep::PressCounts:
-      stopPressCounts(context);
-      break;
-    case StartStep::PadPolling:
-      stopPadPolling();
-      break;
-    case StartStep::InputHooks:
-      stopInputHooks();
-      break;
-    case StartStep::SessionWatch:
-      stopSessionWatch(context.mainWindow);
-      break;
-  }
+  if (const StepFunctions* row = functionsOf(step)) row->stop(*static_cast<AppContext*>(target));
 }
 
 }  // namespace
