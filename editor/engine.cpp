@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "codes/code_kinds.h"
+#include "codes/code_names.h"
+#include "codes/input_codes.h"
 #include "config/config_store.h"
 #include "config/live_settings.h"
 #include "config/settings_defaults.h"
 #include "config/text_ops.h"
-#include "input/code_kinds.h"
-#include "input/input_codes.h"
-#include "input/virtual_keys.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
 #include "platform/text_encoding.h"

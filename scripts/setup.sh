@@ -4,7 +4,8 @@
 # xdotool and ImageMagick for the end-to-end tests, and the native tools (clang for
 # the fuzz targets; Cairo and fonts metric-compatible with Arial for kblint's pictures;
 # setxkbmap for national keymaps; Emscripten, Chromium with its driver and Selenium for
-# the layout editor page and its browser tests).
+# the layout editor page and its browser tests; Boost's header-only Asio and Beast for the
+# browser source's server).
 # Safe to run again: when everything is installed it only checks and exits.
 set -eu
 
@@ -14,7 +15,8 @@ libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 xauth
 cmake ninja-build g++ googletest libbenchmark-dev python3
 clang-14 libclang-rt-14-dev
 libcairo2-dev fonts-liberation2 fonts-dejavu-core x11-xkb-utils
-emscripten chromium chromium-driver python3-selenium"
+emscripten chromium chromium-driver python3-selenium
+libboost1.81-dev"
 
 missing=""
 for p in $PACKAGES; do

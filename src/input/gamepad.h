@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "input/input_codes.h"
+#include "codes/input_codes.h"
 
 constexpr int32_t firstPadCode = PadA;
 constexpr int32_t lastPadCode = PadRightStickRight;

@@ -1,8 +1,8 @@
 // Applying input records to the input state: what every source's events do.
 #include "input/input_record.h"
 
+#include "codes/code_kinds.h"
 #include "config/live_settings.h"
-#include "input/code_kinds.h"
 #include "input/input_state.h"
 #include "input/pause.h"
 #include "input/press_counts.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "input/input_codes.h"
+#include "codes/input_codes.h"
 
 struct InputSettings;
 struct InputState;

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "input/code_kinds.h"
+#include "codes/code_kinds.h"
+#include "input/gamepad.h"
 #include "input/pause.h"
 #include "input/press_counts.h"
-#include "input/gamepad.h"
 
 // Every virtual key and every code above 1024 fits with room to spare, so adding never
 // allocates inside a hook; a code that finds the list full is not shown.

@@ -1,7 +1,7 @@
 // The pause combination, the hook's own view of which keys are down, and pause changes.
 #include "input/pause.h"
 
-#include "input/input_codes.h"
+#include "codes/input_codes.h"
 #include "input/input_state.h"
 #include "platform/input_lock.h"
 

@@ -1,8 +1,8 @@
 // Press counters over a bounded ring of press times.
 #include "input/press_counts.h"
 
+#include "codes/code_kinds.h"
 #include "config/stats_file.h"
-#include "input/code_kinds.h"
 #include "platform/input_lock.h"
 
 namespace {
@@ -108,24 +108,6 @@ bool countsPresses(int32_t code) {
     case CodeKindId::PadTrigger: return true;
     default: return false;
   }
-}
-
-std::wstring counterLabel(std::wstring_view label, std::wstring_view number) {
-  std::wstring text;
-  const size_t mark = label.find(L'#');
-  if (mark == std::wstring_view::npos) {
-    text.assign(label);
-    if (!text.empty()) text += L' ';
-    text.append(number);
-    return text;
-  }
-  for (wchar_t c : label) {
-    if (c == L'#')
-      text.append(number);
-    else
-      text += c;
-  }
-  return text;
 }
 
 uint32_t counterValue(const PressCounts& counts, int32_t code, int32_t clockMs) {

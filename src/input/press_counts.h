@@ -6,10 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-#include "input/input_codes.h"
+#include "codes/input_codes.h"
 
 struct StatsCounts;
 struct StatsSource;
@@ -38,9 +36,6 @@ struct PressCounts {
 // Whether presses of the code count: keyboard keys, mouse buttons, pad buttons and pad
 // triggers (not the wheel, the pad's sticks or their directions).
 bool countsPresses(int32_t code);
-// A counter key's label with its number: "#" stands for it, and a label without one gets
-// a space and the number after it.
-std::wstring counterLabel(std::wstring_view label, std::wstring_view number);
 // The number a counter code shows.
 uint32_t counterValue(const PressCounts& counts, int32_t code, int32_t clockMs);
 

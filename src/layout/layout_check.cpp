@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "codes/code_kinds.h"
+#include "codes/code_names.h"
+#include "codes/counter_label.h"
 #include "config/text_ops.h"
-#include "input/code_kinds.h"
-#include "input/press_counts.h"
-#include "input/virtual_keys.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "codes/code_kinds.h"
 #include "config/text_ops.h"
-#include "input/code_kinds.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
 #include "platform/int32_range.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codes/counter_label.h"
 #include "input/input_state.h"
 #include "input/pause.h"
 #include "input/press_counts.h"

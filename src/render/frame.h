@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "codes/code_kinds.h"
 #include "config/live_settings.h"
-#include "input/code_kinds.h"
 #include "input/input_state.h"
 #include "render/canvas.h"
 

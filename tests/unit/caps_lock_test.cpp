@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "codes/input_codes.h"
 #include "config/live_settings.h"
 #include "input/input_record.h"
-#include "input/input_codes.h"
 #include "input/input_state.h"
 
 namespace {

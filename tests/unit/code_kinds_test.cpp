@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "input/code_kinds.h"
+#include "codes/code_kinds.h"
+#include "codes/code_names.h"
 #include "input/input_state.h"
-#include "input/virtual_keys.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/counter_label.h"
 #include "config/config_store.h"
 #include "config/stats_file.h"
 #include "input/input_state.h"

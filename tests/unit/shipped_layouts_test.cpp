@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "input/input_codes.h"
-#include "input/virtual_keys.h"
+#include "codes/code_names.h"
+#include "codes/input_codes.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
 #include "platform/files.h"

@@ -1,10 +1,10 @@
 // The names of the Windows virtual-key codes (winuser.h's VK_... values, digits and letters).
-#include "input/virtual_keys.h"
+#include "codes/code_names.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "input/code_kinds.h"
+#include "codes/code_kinds.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "input/input_codes.h"
+#include "codes/input_codes.h"
 
 enum class CodeKindId : uint8_t {
   KeyboardKey,
