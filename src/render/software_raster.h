@@ -1,0 +1,37 @@
+// Drawing the canvas's primitives into 32-bit pixels by the rules Direct3D 9 draws them:
+// pixel centres on whole coordinates, the top-left fill rule, counter-clockwise triangles
+// culled, colours blended between vertices, line strips without their last pixel, and
+// coverage masks blended in one colour. Rectangles of one colour take a fill of their own.
+#pragma once
+#include <cstdint>
+
+#include "render/canvas.h"
+
+// Pixels as a 32-bit DIB holds them: 0xAARRGGBB per pixel, rows `pitch` bytes apart, top
+// row first.
+struct PixelTarget {
+  uint32_t* bits = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t pitch = 0;
+};
+
+// Every pixel drawn holds this alpha, whatever the colour asked for: the target is opaque,
+// as an X8R8G8B8 back buffer is.
+constexpr uint32_t opaquePixel = 0xFF000000u;
+
+void clearPixels(const PixelTarget& target, uint32_t color);
+
+// Draws `primitiveCount` primitives of the kind from `vertices` (at least as many vertices
+// as they read), unblended, as Direct3D 9 does with its default render states.
+void drawPrimitives(const PixelTarget& target, PrimitiveKind kind, const ScreenVertex* vertices, int vertexCount,
+                    int primitiveCount);
+
+// One triangle by itself, without the rectangle fill: what the fill must equal.
+void drawTriangle(const PixelTarget& target, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+
+// A mask of `width` x `height` opacities (0 to 255, rows `maskPitch` bytes apart) blended
+// in `color` with its top-left at (left, top), clipped to the target: each channel becomes
+// (color x a + pixel x (255 - a)) / 255, rounded.
+void blendCoverage(const PixelTarget& target, int32_t left, int32_t top, const uint8_t* mask, int32_t width,
+                   int32_t height, int32_t maskPitch, uint32_t color);
