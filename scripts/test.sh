@@ -28,5 +28,21 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.arg
 KEYVISTA_EDITOR_DIR="$release/Keyvista Ünïcode/Keyvista/editor" /usr/bin/python3 "$repo/tests/editor/test_editor.py" || status=1
 rm -rf "$release"
 echo "== Windows-side tests and end-to-end tests under Wine"
-(cd "$repo/build-win" && ctest --output-on-failure) || status=1
+# Their checks of what the screen shows within a time fail for want of CPU when several
+# checkouts on one machine run them at once: each run takes one of nproc/5 slots (a lock
+# file each) and waits for a free one. A lone run, as in CI, finds its slot free at once.
+slots=$(( $(nproc) / 5 )); [ "$slots" -ge 1 ] || slots=1
+while :; do
+  for slot in $(seq 1 "$slots"); do
+    # -o: the lock is not handed down to the wineserver and Xvfb the tests start.
+    rc=0
+    flock -o -n -E 75 "${TMPDIR:-/tmp}/keyvista-wine-tests.$slot" \
+      env KEYVISTA_WIN_BUILD="$repo/build-win" bash -c 'cd "$KEYVISTA_WIN_BUILD" && ctest --output-on-failure' || rc=$?
+    [ "$rc" -eq 75 ] || break 2
+  done
+  [ -n "${waited:-}" ] || echo "test.sh: every slot for the Wine tests is taken; waiting for one" >&2
+  waited=yes
+  sleep 10
+done
+[ "$rc" -eq 0 ] || status=1
 exit $status
