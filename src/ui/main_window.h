@@ -1,5 +1,5 @@
 // The visualiser window: close into an orderly exit, redraw on paint, keep the layout's
-// proportions, and the right-click menu.
+// proportions, and the right-click menu (window_menu_win32.h).
 #pragma once
 #include <windows.h>
 
@@ -11,6 +11,3 @@ HWND startMainWindow(int showCommand);
 // The window stays until the process ends: hidden, so that a box shown now cannot let the
 // user reach its menu, whose commands need what the teardown releases.
 void stopMainWindow(HWND window);
-void saveWindowPosition(HWND window);
-// A command of the window's menu by its id (IDM_...); any other id does nothing.
-LRESULT runMenuCommand(unsigned command, HWND window);

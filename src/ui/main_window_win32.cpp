@@ -1,6 +1,6 @@
 // The main window's procedure: an orderly exit on close, a frame asked for on paint, the
-// layout's proportions kept, the menu's commands by their ids, and the messages the render
-// thread and Windows send it.
+// layout's proportions kept, the menu and its commands, and the messages the render thread
+// and Windows send it.
 #include "ui/main_window.h"
 
 #include <cstdint>
@@ -11,27 +11,20 @@
 #include "input/hooks.h"
 #include "input/input_state.h"
 #include "input/pause.h"
-#include "input/press_counts.h"
 #include "input/input_upkeep.h"
 #include "platform/int32_range.h"
 #include "render/device_state.h"
 #include "render/display_dpi.h"
 #include "render/render_thread.h"
 #include "ui/resource_ids.h"
-#include "ui/settings_dialog.h"
 #include "ui/window_context.h"
-#include "ui/window_menu.h"
-#include "ui/window_options_win32.h"
+#include "ui/window_frame_win32.h"
+#include "ui/window_menu_win32.h"
+#include "ui/window_notices_win32.h"
+#include "ui/window_overlay_win32.h"
 #include "ui/window_rules.h"
 
 namespace {
-
-WindowContext* context = nullptr;
-
-// The class and the title other programs (and the tests) find the window by.
-constexpr const wchar_t* windowClassName = L"KeyvistaClass";
-constexpr const wchar_t* windowTitle = L"Keyvista v0.17b";
-constexpr const wchar_t* pausedWindowTitle = L"Keyvista v0.17b (paused)";
 
 // The outer size less the client size, as the window has it now, or by the style while
 // it has no client area to measure (minimised, or still being created).
@@ -49,6 +42,7 @@ OuterSize frameSize(HWND window) {
 // The back buffer is stretched over the client area, so the client area keeps its
 // proportions (not the outer size, whose fixed frame would squash a small window's picture).
 void keepClientRatio(HWND window, WINDOWPOS& position) {
+  const WindowContext* context = windowContextInUse();
   // A frame shown or hidden keeps the client area as it is.
   if (!context->keepClientRatio || !context->layout || windowFrameChanging()) return;
   int32_t height = 0;
@@ -58,6 +52,7 @@ void keepClientRatio(HWND window, WINDOWPOS& position) {
 }
 
 void limitTrackingSize(HWND window, MINMAXINFO& limits) {
+  const WindowContext* context = windowContextInUse();
   if (!context || !context->layout) return;
   OuterSize layoutOuter = layoutOuterSizeForWindow(window, *context->layout);
   limits.ptMinTrackSize.x = minimumWindowWidth(layoutOuter);
@@ -86,20 +81,10 @@ ScreenRect screenRectAt(int x, int y, OuterSize size) {
   return {x, y, clampToInt32(static_cast<double>(x) + size.width), clampToInt32(static_cast<double>(y) + size.height)};
 }
 
-void showPauseInTitle(HWND window) {
-  SetWindowTextW(window, isPaused(context->input->pause) ? pausedWindowTitle : windowTitle);
-}
-
-// Accidental resets are what users of counters complain about most: ask first, No default.
-void askToResetCounters(HWND window) {
-  if (MessageBoxW(window, L"Set every counter to 0?", L"Keyvista", MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
-  resetPressCounts(context->input->counts);
-  requestFrame(*context->input);
-}
-
 }  // namespace
 
 HWND startMainWindow(int showCommand) {
+  WindowContext* context = windowContextInUse();
   HINSTANCE instance = static_cast<HINSTANCE>(context->instance);
   ConfigStore& store = *context->store;
   registerWindowClass(instance);
@@ -140,59 +125,14 @@ void stopMainWindow(HWND window) {
   ShowWindow(window, SW_HIDE);
 }
 
-void setWindowContext(WindowContext* record) { context = record; }
-WindowContext& windowContext() { return *context; }
-
-void saveWindowPosition(HWND window) {
-  if (IsIconic(window)) return;
-  RECT outer{};
-  GetWindowRect(window, &outer);
-  setInt(*context->store, settingX, outer.left);
-  setInt(*context->store, settingY, outer.top);
-}
-
-LRESULT runMenuCommand(unsigned command, HWND window) {
-  switch (command) {
-    case IDM_SETTINGS:
-      openSettingsDialog(window);
-      break;
-    case IDM_EXIT:
-      *context->exitRequested = true;
-      saveWindowPosition(window);
-      break;
-    case IDM_RESET_SIZE: {
-      OuterSize size = layoutOuterSizeForWindow(window, *context->layout);
-      // The height then passes through the aspect rule like any other resize.
-      SetWindowPos(window, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE);
-      break;
-    }
-    case IDM_RESTART:
-      *context->exitRequested = true;
-      *context->restartRequested = true;
-      saveWindowPosition(window);
-      break;
-    case IDM_PAUSE:
-      if (setManualPause(context->input->pause, *context->input, !context->input->pause.manual))
-        showPauseInTitle(window);
-      break;
-    case IDM_RESET_COUNTERS:
-      askToResetCounters(window);
-      break;
-    case IDM_RESTART_ADMIN:
-      // Only a program with administrator rights sees the keys typed into one that has them.
-      if (!offersRestartAsAdministrator(context->elevated) || !context->restartElevated) break;
-      *context->exitRequested = true;
-      *context->restartRequested = true;
-      *context->restartElevated = true;
-      saveWindowPosition(window);
-      break;
-  }
-  return 0;
-}
-
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowContext* context = windowContextInUse();
   LRESULT handled = 0;
-  if (handleWindowOptionsMessage(window, message, wParam, lParam, handled)) return handled;
+  // The overlay, the frame and the menu take their messages once the options are read.
+  if (windowOptionsPrepared() && (handleWindowOverlayMessage(window, message, wParam, lParam, handled) ||
+                                  handleWindowFrameMessage(window, message, lParam, handled) ||
+                                  handleWindowMenuMessage(window, message, wParam, lParam, handled)))
+    return handled;
   switch (message) {
     case WM_DESTROY:
       *context->exitRequested = true;

@@ -46,3 +46,4 @@ struct WindowContext {
 // The record in use; set once, before the window is created.
 void setWindowContext(WindowContext* context);
 WindowContext& windowContext();
+WindowContext* windowContextInUse();  // null while none is set

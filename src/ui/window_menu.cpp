@@ -1,53 +1,5 @@
-// The rows of the main window's popup menu and their entries for a state.
+// A menu's entries for a state, and the row a chosen command runs through.
 #include "ui/window_menu.h"
-
-#include "ui/resource_ids.h"
-
-namespace {
-
-bool restartAsAdministratorShown(const MenuState& s) { return offersRestartAsAdministrator(s.elevated); }
-bool layeredAvailable(const MenuState& s) { return s.layeredAvailable; }
-bool topMost(const MenuState& s) { return s.options.topMost; }
-bool frameless(const MenuState& s) { return s.options.frameless; }
-bool paused(const MenuState& s) { return s.paused; }
-bool clickThrough(const MenuState& s) { return s.layeredAvailable && s.options.clickThrough; }
-
-template <int index>
-bool opacityIs(const MenuState& s) {
-  return s.layeredAvailable && clampOpacity(s.options.opacity) == opacityChoices[index];
-}
-
-constexpr MenuRow item(uint32_t id, const wchar_t* text, MenuCondition shown = nullptr,
-                       MenuCondition enabled = nullptr, MenuCondition checked = nullptr, bool radio = false) {
-  return {MenuRowKind::item, id, text, shown, enabled, checked, radio};
-}
-constexpr MenuRow separator() { return {MenuRowKind::separator, 0, nullptr, nullptr, nullptr, nullptr, false}; }
-
-}  // namespace
-
-const MenuRow windowMenuRows[] = {
-    item(IDM_SETTINGS, L"Settings"),
-    item(IDM_RESET_SIZE, L"Reset window size"),
-    item(IDM_EXIT, L"Exit"),
-    item(IDM_RESTART, L"Restart"),
-    // Only a program with administrator rights sees the keys typed into one that has them.
-    item(IDM_RESTART_ADMIN, L"Restart as administrator", restartAsAdministratorShown),
-    separator(),
-    item(IDM_ALWAYS_ON_TOP, L"Always on top", nullptr, nullptr, topMost),
-    item(IDM_HIDE_FRAME, L"Hide frame", nullptr, nullptr, frameless),
-    item(IDM_CLICK_THROUGH, L"Click-through", nullptr, layeredAvailable, clickThrough),
-    {MenuRowKind::submenuBegin, 0, L"Opacity", nullptr, layeredAvailable, nullptr, false},
-    item(IDM_OPACITY_FIRST + 0, L"100 %", nullptr, layeredAvailable, opacityIs<0>, true),
-    item(IDM_OPACITY_FIRST + 1, L"80 %", nullptr, layeredAvailable, opacityIs<1>, true),
-    item(IDM_OPACITY_FIRST + 2, L"60 %", nullptr, layeredAvailable, opacityIs<2>, true),
-    item(IDM_OPACITY_FIRST + 3, L"40 %", nullptr, layeredAvailable, opacityIs<3>, true),
-    {MenuRowKind::submenuEnd, 0, nullptr, nullptr, nullptr, nullptr, false},
-    separator(),
-    item(IDM_PAUSE, L"Pause", nullptr, nullptr, paused),
-    item(IDM_RESET_COUNTERS, L"Reset counters"),
-};
-
-const size_t windowMenuRowCount = sizeof(windowMenuRows) / sizeof(windowMenuRows[0]);
 
 std::vector<MenuEntry> menuEntries(const MenuRow* rows, size_t count, const MenuState& state) {
   // The open submenus, innermost last; the menu itself at the bottom.
@@ -84,7 +36,30 @@ std::vector<MenuEntry> menuEntries(const MenuRow* rows, size_t count, const Menu
   return std::move(open.front());
 }
 
-std::vector<MenuEntry> windowMenuEntries(const MenuState& state) {
-  return menuEntries(windowMenuRows, windowMenuRowCount, state);
+const MenuRow* offeredMenuRow(const MenuRow* rows, size_t count, uint32_t id, const MenuState& state) {
+  // Whether each open submenu is shown and not greyed, innermost last.
+  std::vector<bool> open;
+  const MenuRow* found = nullptr;
+  size_t unclosed = 0;  // the submenus around the found row still open
+  for (size_t i = 0; i < count; ++i) {
+    const MenuRow& row = rows[i];
+    if (row.kind == MenuRowKind::submenuEnd) {
+      if (open.empty()) continue;  // an end without a beginning closes nothing
+      open.pop_back();
+      if (found && open.size() < unclosed) unclosed = open.size();
+      continue;
+    }
+    const bool offered = (!row.shown || row.shown(state)) && (!row.enabled || row.enabled(state));
+    if (row.kind == MenuRowKind::submenuBegin) {
+      open.push_back(offered && (open.empty() || open.back()));
+      continue;
+    }
+    // The first item of the id decides, as the menu shows it first.
+    if (found || row.kind != MenuRowKind::item || row.id != id) continue;
+    if (!offered || !(open.empty() || open.back())) return nullptr;
+    found = &row;
+    unclosed = open.size();
+  }
+  // A submenu left open at the end of the table is not shown, nor are its rows.
+  return unclosed == 0 ? found : nullptr;
 }
-

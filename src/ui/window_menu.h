@@ -1,6 +1,7 @@
-// The main window's popup menu as a table of rows: which items it shows, in which order,
-// greyed or marked as the program's state says. The Windows side turns the entries into a
-// popup menu; a new item is one more row.
+// A popup menu as a table of rows: which items it shows, in which order, greyed or marked as
+// the program's state says, and what each item does. The window's rows and their actions
+// are on the Windows side (window_menu_win32.cpp), which turns the entries into a popup
+// menu and runs a chosen command through its row; a new item is one more row.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +9,11 @@
 
 #include "ui/window_options.h"
 
+struct ConfigStore;
+
 // What the rows look at.
 struct MenuState {
+  const ConfigStore* store = nullptr;  // the stored settings, for rows that show one
   bool elevated = false;
   WindowOptions options;  // as chosen (the stored settings)
   bool layeredAvailable = true;
@@ -22,6 +26,9 @@ struct MenuState {
 constexpr bool offersRestartAsAdministrator(bool processElevated) { return !processElevated; }
 
 using MenuCondition = bool (*)(const MenuState& state);
+// What an item does when chosen: `window` is the menu's window (HWND), `id` the item's
+// command id, so that one action can serve a group of rows.
+using MenuAction = void (*)(void* window, uint32_t id);
 
 enum class MenuRowKind {
   item,          // a command
@@ -38,10 +45,8 @@ struct MenuRow {
   MenuCondition enabled;  // null: never greyed
   MenuCondition checked;  // null: never marked
   bool radio;             // marked with a dot: one of a group
+  MenuAction action = nullptr;  // items: what choosing it does
 };
-
-extern const MenuRow windowMenuRows[];
-extern const size_t windowMenuRowCount;
 
 // One entry of the menu as shown.
 struct MenuEntry {
@@ -56,5 +61,9 @@ struct MenuEntry {
 
 // The entries of the rows for a state; rows not shown leave no trace.
 std::vector<MenuEntry> menuEntries(const MenuRow* rows, size_t count, const MenuState& state);
-std::vector<MenuEntry> windowMenuEntries(const MenuState& state);
+
+// The item row a chosen command id runs through, as the menu of that state offers it: null
+// when no item has the id, or it is hidden or greyed, or in a submenu that is (a command
+// the menu does not offer does nothing, whoever sends it).
+const MenuRow* offeredMenuRow(const MenuRow* rows, size_t count, uint32_t id, const MenuState& state);
 

@@ -1,5 +1,5 @@
-// The overlay options' rules: styles, frame, resize band, alpha, topmost re-assertion,
-// menu commands and notification-icon events.
+// The overlay options' rules: styles, frame, resize band, alpha, topmost re-assertion and
+// notification-icon events.
 #include "ui/window_options.h"
 
 #include <algorithm>
@@ -124,28 +124,6 @@ bool shouldReassertTopmost(const TopmostCheck& check) {
   if (!check.topMost || check.menuOpen || check.modalOpen || check.movingOrSizing || check.fullScreenGame)
     return false;
   return check.lostTopmost || check.covered;
-}
-
-bool optionsAfterCommand(const WindowOptions& current, uint32_t command, bool layeredAvailable, WindowOptions& next) {
-  next = current;
-  if (command == commandAlwaysOnTop) {
-    next.topMost = !current.topMost;
-    return true;
-  }
-  if (command == commandHideFrame) {
-    next.frameless = !current.frameless;
-    return true;
-  }
-  if (!layeredAvailable) return false;
-  if (command == commandClickThrough) {
-    next.clickThrough = !current.clickThrough;
-    return true;
-  }
-  if (command >= commandOpacityFirst && command < commandOpacityFirst + opacityChoiceCount) {
-    next.opacity = opacityChoices[command - commandOpacityFirst];
-    return true;
-  }
-  return false;
 }
 
 TrayAction trayActionFor(uint32_t event, bool modalOpen) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "config/optional_settings.h"
-#include "ui/resource_ids.h"
 #include "ui/window_rules.h"
 
 struct WindowOptions {
@@ -20,11 +19,11 @@ struct WindowOptions {
 
 // What the options keep while the program runs (a part of the window's context).
 struct WindowOptionsState {
+  bool prepared = false;          // read from the store: the window handles the options
   WindowOptions chosen;           // as stored
   bool layeredAvailable = true;   // false on Windows 7 without composition
   bool menuOpen = false;
   bool movingOrSizing = false;
-  bool frameChanging = false;     // our own resize for a frame change: no aspect rule
   bool trayShown = false;
   uint32_t taskbarCreatedMessage = 0;
 };
@@ -152,18 +151,9 @@ bool shouldReassertTopmost(const TopmostCheck& check);
 // SHQueryUserNotificationState's answer for an exclusive full-screen Direct3D program.
 constexpr int32_t notificationStateRunningD3DFullScreen = 3;
 
-// Menu command ids of the options; the opacity items in the order of opacityChoices.
-constexpr uint32_t commandAlwaysOnTop = IDM_ALWAYS_ON_TOP;
-constexpr uint32_t commandHideFrame = IDM_HIDE_FRAME;
-constexpr uint32_t commandClickThrough = IDM_CLICK_THROUGH;
-constexpr uint32_t commandOpacityFirst = IDM_OPACITY_FIRST;
+// The opacity items of the menu, in order.
 constexpr int32_t opacityChoices[] = {100, 80, 60, 40};
 constexpr uint32_t opacityChoiceCount = sizeof(opacityChoices) / sizeof(opacityChoices[0]);
-
-// The options after a menu command (or WM_COMMAND with its id). False when the id is no
-// option command, or names an item the menu shows greyed (click-through and opacity
-// without layered windows).
-bool optionsAfterCommand(const WindowOptions& current, uint32_t command, bool layeredAvailable, WindowOptions& next);
 
 // What a notification-area icon event (NOTIFYICON_VERSION_4: the low word of lParam) does.
 enum class TrayAction { none, bringModalForward, turnClickThroughOff, openMenu };

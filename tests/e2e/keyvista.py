@@ -21,6 +21,13 @@ DEFAULT_SETTINGS = (
 
 SETTINGS = "Keyvista.config"
 
+# The menu's command ids (src/ui/resource_ids.h): tests choose items by these, never by their
+# place, so that a new row may go anywhere.
+IDM_SETTINGS, IDM_EXIT, IDM_RESET_SIZE, IDM_RESTART, IDM_RESTART_ADMIN = 5000, 5001, 5002, 5003, 5004
+IDM_ALWAYS_ON_TOP, IDM_HIDE_FRAME, IDM_CLICK_THROUGH = 5005, 5006, 5007
+IDM_OPACITY_100, IDM_OPACITY_80, IDM_OPACITY_60, IDM_OPACITY_40 = 5010, 5011, 5012, 5013
+IDM_PAUSE, IDM_RESET_COUNTERS = 5020, 5021
+
 
 def layout(width, height, keys=(), version=3, category="Test"):
     """A layout file's bytes: keys are (code, x, y, w, h, label, shifted, caps, small)."""
@@ -73,10 +80,19 @@ class KeyvistaTestCase(harness.WineTestCase):
         self.wine.click(x, y, button=3)
         return wait_until(lambda: self.wine.windows("#32768"), 5, message="the popup menu did not open")
 
-    def choose_menu_item(self, window, position):
-        """Opens the menu and picks the item at position (1 = first) with the keyboard."""
+    def close_menu(self):
+        self.wine.key("Escape")
+        wait_until(lambda: not any(m["visible"] for m in self.wine.windows("#32768")), 5,
+                   message="the popup menu did not close")
+
+    def choose_menu_item(self, window, ident):
+        """Chooses the menu item of command id ident: the menu opens with a right click, as a
+        user opens it, and closes; the item's command then reaches the window as the menu sends
+        it. Wine lets no other process read a popup menu's items, so the item's place in the
+        menu cannot be found while it is open."""
         self.open_menu(window)
-        self.wine.key(*(["Down"] * position + ["Return"]))
+        self.close_menu()
+        self.assertTrue(self.wine.command(window["hwnd"], ident))
 
     def drag(self, start, end):
         self.wine.move(*start)

@@ -10,7 +10,7 @@ import unittest
 
 import harness
 from harness import poll, wait_until
-from keyvista import CLASS, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict, with_settings
+from keyvista import CLASS, IDM_SETTINGS, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict, with_settings
 
 PARSE_ERROR = "There was an error parsing the keyboard file, I will close now."
 WRONG_VERSION = ("The keyboard layout file has an incorrect version, while this might still work, there is no "
@@ -368,7 +368,7 @@ class FontValuesTypedIntoTheDialog(FaultTestCase):
         characters; the restart they ask for brings up a window that draws and ends cleanly."""
         inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=0, y=0))
         program, window = self.start_window(inst)
-        self.choose_menu_item(window, 1)
+        self.choose_menu_item(window, IDM_SETTINGS)
         dialog = wait_until(lambda: self.wine.dialog("Keyvista settings"), 10, message="no settings dialog")
         for ident, text in [(1025, "2000"), (1027, "2147483647"), (1030, "N" * 40), (1026, "-5000")]:
             self.assertTrue(self.wine.set_text(dialog["hwnd"], ident, text))
@@ -396,7 +396,7 @@ class FontValuesTypedIntoTheDialog(FaultTestCase):
         inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=0, y=0, fontSize=2000,
                                                                                   fontName="N" * 40))
         program, window = self.start_window(inst)
-        self.choose_menu_item(window, 1)
+        self.choose_menu_item(window, IDM_SETTINGS)
         dialog = wait_until(lambda: self.wine.dialog("Keyvista settings"), 10, message="no settings dialog")
         time.sleep(0.3)
         dialog = self.wine.dialog(dialog["hwnd"])

@@ -10,7 +10,8 @@ import unittest
 
 import harness
 from harness import poll, wait_until
-from keyvista import CLASS, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict, size, with_settings
+from keyvista import (CLASS, IDM_EXIT, IDM_RESET_SIZE, IDM_RESTART, SETTINGS, TITLE, KeyvistaTestCase, layout,
+                      settings_dict, size, with_settings)
 from test_input import LOOSE, PADS, PADS_LAYOUT, InputTestCase, layout_keys
 
 SMALL = layout(300, 100, [(65, 10, 10, 40, 40, "a", "A", 1, 0)])
@@ -193,7 +194,7 @@ class FailureMessages(InputTestCase):
         if subprocess.run(["chattr", "+i", inst.file(SETTINGS)], stderr=subprocess.DEVNULL).returncode != 0:
             self.skipTest("this file system cannot make a file immutable")
         program, window = self.start_window(inst)
-        self.choose_menu_item(window, 3)  # Exit
+        self.choose_menu_item(window, IDM_EXIT)
         box = self.expect_failure_box("Keyvista could not save its settings to\r\n" + inst.win_path + SETTINGS + "\r\n")
         self.assertIn("read-only", box["text"])
         # One box only: after OK the program ends, with 1.
@@ -223,7 +224,7 @@ class FailureMessages(InputTestCase):
             self.expect_held({65}, [65])
         finally:
             self.wine.key_up("a")
-        self.choose_menu_item(window, 4)  # Restart
+        self.choose_menu_item(window, IDM_RESTART)
         found = poll(lambda: self.wine.msgbox(0.1) or [w for w in self.wine.windows(CLASS) if w["pid"] != window["pid"]],
                      15, 0.1)
         self.assertTrue(found, "neither a new instance nor a message after Restart")
@@ -271,7 +272,7 @@ class Proportions(KeyvistaTestCase):
         client_w, client_h = narrowest["client_size"]
         self.assertAlmostEqual(client_h, client_w / ratio, delta=1)
 
-        self.choose_menu_item(narrowest, 2)  # Reset window size: the layout size exactly
+        self.choose_menu_item(narrowest, IDM_RESET_SIZE)  # the layout size exactly
         wait_until(lambda: size(self.wine.window(window["hwnd"])) == (layout_w, layout_h), 5,
                    message="Reset window size did not give %d x %d" % (layout_w, layout_h))
         self.close_and_wait(program, window)

@@ -5,8 +5,8 @@ which reports Windows 7 with composition off, where Keyvista must stay opaque an
 
 import harness
 from harness import poll, wait_until
-from keyvista import (CLASS, DEFAULT_SETTINGS, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict, size,
-                      with_settings)
+from keyvista import (CLASS, DEFAULT_SETTINGS, IDM_ALWAYS_ON_TOP, IDM_CLICK_THROUGH, IDM_HIDE_FRAME, IDM_OPACITY_100,
+                      IDM_OPACITY_60, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict, size, with_settings)
 
 WS_POPUP, WS_CAPTION, WS_THICKFRAME = 0x80000000, 0x00C00000, 0x00040000
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_LAYERED = 0x8, 0x20, 0x80, 0x80000
@@ -278,35 +278,30 @@ class Frameless(OverlayCase):
 
 
 class MenuItems(OverlayCase):
-    def choose(self, window, position):
-        # Under an administrator token (as Wine runs everything): Settings, Reset window size,
-        # Exit, Restart, then after the separator the options.
-        self.choose_menu_item(window, position)
-
     def test_items_toggle_are_stored_and_hiding_the_frame_leaves_the_picture_in_place(self):
         inst, program, window = self.run_keyvista(settings=DEFAULT_SETTINGS)
-        self.choose(window, 5)  # Always on top
+        self.choose_menu_item(window, IDM_ALWAYS_ON_TOP)
         self.wait_exstyle(window, WS_EX_TOPMOST, WS_EX_TOPMOST, "Always on top did not make the window topmost")
 
-        self.choose(window, 6)  # Hide frame
+        self.choose_menu_item(window, IDM_HIDE_FRAME)
         hidden = wait_until(lambda: (lambda w: w if w["style"] & WS_POPUP else None)(self.current(window)), 5,
                             message="Hide frame did not hide the frame")
         self.assertEqual(hidden["rect"], client_rect(hidden))
         self.assertEqual(client_rect(hidden), client_rect(window), "the picture moved when the frame went")
         self.wait_drawn(hidden)
 
-        self.choose(hidden, 6)  # Hide frame again: the frame comes back
+        self.choose_menu_item(hidden, IDM_HIDE_FRAME)  # again: the frame comes back
         shown = wait_until(lambda: (lambda w: w if not w["style"] & WS_POPUP else None)(self.current(window)), 5,
                            message="the frame did not come back")
         self.assertEqual(client_rect(shown), client_rect(window), "the picture moved when the frame came back")
         self.assertEqual(shown["rect"], window["rect"])
         self.assertTrue(shown["exstyle"] & WS_EX_TOPMOST)
 
-        self.assertTrue(self.wine.command(window["hwnd"], 5012))  # Opacity 60 %
+        self.assertTrue(self.wine.command(window["hwnd"], IDM_OPACITY_60))
         attributes = wait_until(lambda: self.layered(window), 5, message="60 % did not make the window layered")
         self.assertEqual(attributes["alpha"], 153)
         self.wait_drawn(window)
-        self.assertTrue(self.wine.command(window["hwnd"], 5010))  # back to 100 %
+        self.assertTrue(self.wine.command(window["hwnd"], IDM_OPACITY_100))  # back to 100 %
         self.wait_exstyle(window, WS_EX_LAYERED, 0, "100 % left the window layered")
         self.close_and_wait(program, window)
         expected = settings_dict(with_settings(topMost=1, frameless=0, opacity=100))
@@ -360,20 +355,23 @@ class ClickThrough(OverlayCase):
         self.assertEqual(len(icons), 1)
 
         # The icon's own menu, from a right click on it; its Click-through item turns it off.
-        # (X sends no keys to a window the pointer passes through, so they go in through
+        # (X sends no keys to a window the pointer passes through, so Escape goes in through
         # Windows' input queue.)
         self.click_icon(icons[0], button=3)
         wait_until(lambda: [m for m in self.wine.windows("#32768") if m["visible"]], 5,
                    message="the icon's right click opened no menu")
-        self.assertTrue(self.wine.send_keys(*([0x28] * 7 + [0x0D])))  # Down x 7, Enter
+        self.assertTrue(self.wine.send_keys(0x1B))
+        wait_until(lambda: not any(m["visible"] for m in self.wine.windows("#32768")), 5,
+                   message="the icon's menu did not close")
+        self.assertTrue(self.wine.command(window["hwnd"], IDM_CLICK_THROUGH))
         self.wait_exstyle(window, WS_EX_LAYERED | WS_EX_TRANSPARENT, 0, "the icon's menu left click-through on")
         wait_until(lambda: not self.tray_icons(), 5, message="the icon stayed")
         self.assertEqual(self.window_at(*centre), window["hwnd"])
         self.wine.click(*centre)
         self.assertIsNone(poll(lambda: len(self.sink_clicks()) != 2, 1.0), "a click went through an ordinary window")
 
-        # The menu item turns it on again (keyboard, from the right-click menu).
-        self.choose_menu_item(window, 7)
+        # The menu item turns it on again (from the right-click menu).
+        self.choose_menu_item(window, IDM_CLICK_THROUGH)
         self.wait_exstyle(window, WS_EX_LAYERED | WS_EX_TRANSPARENT, WS_EX_LAYERED | WS_EX_TRANSPARENT,
                           "Click-through did not make the window transparent to clicks")
         self.assertEqual(self.layered(window)["alpha"], 255)

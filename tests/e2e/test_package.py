@@ -12,7 +12,8 @@ import zipfile
 
 import harness
 from harness import wait_until
-from keyvista import CLASS, SETTINGS, TITLE, KeyvistaTestCase, settings_dict, with_settings
+from keyvista import (CLASS, IDM_EXIT, IDM_RESTART, IDM_SETTINGS, SETTINGS, TITLE, KeyvistaTestCase, settings_dict,
+                      with_settings)
 from test_release import FONT, LOOSE, NO_D3DX, key_records, label_pixels_at
 
 sys.path.insert(0, os.path.join(harness.REPO, "tests", "win32"))
@@ -21,7 +22,6 @@ import check_exe  # noqa: E402
 RELEASE = "0.17b"
 FOLDER = "Keyvista \u00dcn\u00efcode \u952e\u76d8"  # Keyvista Ünïcode 键盘
 LARGE_FONT_SIZE_BOX, CLOSE_BUTTON = 1025, 8
-EXIT, RESTART = 3, 4  # menu positions
 
 
 def coff_symbol_count(exe_bytes):
@@ -126,7 +126,7 @@ class Package(KeyvistaTestCase):
         # With D3DX: every label; Exit saves the settings in the folder.
         program, window = self.start_drawn(inst)
         self.expect_every_label(self.labels(window, "with-d3dx"))
-        self.choose_menu_item(window, EXIT)
+        self.choose_menu_item(window, IDM_EXIT)
         self.assertEqual(program.wait(10), 0)
         self.assertEqual(settings_dict(inst.read(SETTINGS))["fontSize"], "24")
 
@@ -139,7 +139,7 @@ class Package(KeyvistaTestCase):
         # A larger font typed into the dialog: closing it restarts the program, which
         # draws the labels at the new size (still without D3DX: the restart keeps the
         # environment).
-        self.choose_menu_item(window, 1)
+        self.choose_menu_item(window, IDM_SETTINGS)
         dialog = wait_until(lambda: self.wine.dialog("Keyvista settings"), 10, message="no settings dialog")
         self.assertTrue(self.wine.set_text(dialog["hwnd"], LARGE_FONT_SIZE_BOX, "36"))
         wait_until(lambda: "restart" in (self.wine.dialog(dialog["hwnd"]) or {}).get("title", ""), 5,
@@ -157,7 +157,7 @@ class Package(KeyvistaTestCase):
 
         # Restart from the menu: the old instance ends, a new one opens from the same folder.
         old = window
-        self.choose_menu_item(window, RESTART)
+        self.choose_menu_item(window, IDM_RESTART)
         self.assertTrue(self.wine.wait_gone(old["hwnd"], 10), "the old window stayed after Restart")
         window = self.wait_drawn()
         self.assertNotEqual(window["pid"], old["pid"])
@@ -166,7 +166,7 @@ class Package(KeyvistaTestCase):
         self.assertTrue(running[0]["path"].lower().endswith((FOLDER + "\\Keyvista\\Keyvista.exe").lower()), running)
 
         # Exit from the menu ends it; nothing of the decoy was ever loaded.
-        self.choose_menu_item(window, EXIT)
+        self.choose_menu_item(window, IDM_EXIT)
         self.assertTrue(self.wine.wait_gone(window["hwnd"], 10), "the window stayed after Exit")
         wait_until(lambda: inst.processes() == [], 10, message="Keyvista still runs after Exit")
         self.assertEqual([n for n in inst.files() if n.endswith(".loaded")], [])

@@ -8,13 +8,12 @@ import time
 
 import harness
 from harness import poll, wait_until
-from keyvista import SETTINGS, TITLE, layout, with_settings
+from keyvista import IDM_PAUSE, IDM_RESET_COUNTERS, SETTINGS, TITLE, layout, with_settings
 from test_input import HELD, LOOSE, InputTestCase, layout_keys, plain_key, x_keycode
 
 PAUSED_TITLE = TITLE + " (paused)"
 WM_WTSSESSION_CHANGE = 0x2B1
 WTS_SESSION_LOCK = 7
-IDM_PAUSE, IDM_RESET_COUNTERS = 5020, 5021
 IDYES, IDNO = 6, 7
 BS_DEFPUSHBUTTON = 0x1
 

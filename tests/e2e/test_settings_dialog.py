@@ -6,8 +6,8 @@ import contextlib
 
 import harness
 from harness import control_centre, wait_until
-from keyvista import (CLASS, DEFAULT_SETTINGS, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict,
-                      size, with_settings)
+from keyvista import (CLASS, DEFAULT_SETTINGS, IDM_SETTINGS, SETTINGS, TITLE, KeyvistaTestCase, layout,
+                      settings_dict, size, with_settings)
 
 CAPTION = "Keyvista settings"
 RESTART_CAPTION = "Keyvista settings (restart required)"
@@ -132,8 +132,8 @@ class SettingsDialogCase(KeyvistaTestCase):
                 self.programs, self.installs = [], []
 
     def open_settings(self, window):
-        """Right click on the window, then Settings (the first item)."""
-        self.choose_menu_item(window, 1)
+        """Right click on the window, then Settings."""
+        self.choose_menu_item(window, IDM_SETTINGS)
         return wait_until(lambda: self.wine.dialog(CAPTION), 10, message="the settings dialog did not open")
 
     def dialog_when(self, dialog, check, what, timeout=5):

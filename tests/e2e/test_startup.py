@@ -5,8 +5,8 @@ import shutil
 
 import harness
 from harness import wait_until
-from keyvista import (CLASS, DEFAULT_SETTINGS, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict,
-                      size, with_settings)
+from keyvista import (CLASS, DEFAULT_SETTINGS, IDM_EXIT, IDM_RESET_SIZE, IDM_RESTART, SETTINGS, TITLE,
+                      KeyvistaTestCase, layout, settings_dict, size, with_settings)
 
 SMALL = layout(300, 100, [(65, 10, 10, 40, 40, "a", "A", 1, 0)])
 WIDE = layout(900, 300, [(65, 10, 10, 40, 40, "a", "A", 1, 0)])
@@ -133,7 +133,7 @@ class MenuCommands(KeyvistaTestCase):
         (width, height), (client_w, client_h) = size(dragged), dragged["client_size"]
         frame_w, frame_h = width - client_w, height - client_h
         self.assertAlmostEqual(client_h, client_w * (310 - frame_h) / (910 - frame_w), delta=1)
-        self.choose_menu_item(window, 2)
+        self.choose_menu_item(window, IDM_RESET_SIZE)
         reset = wait_until(lambda: (lambda w: size(w) == (910, 310) and w)(self.wine.window(window["hwnd"])), 5,
                            message="Reset window size did not give 910 x 310: %r" % (self.wine.window(window["hwnd"]),))
         self.assertEqual(reset["rect"][:2], window["rect"][:2])  # the position stays
@@ -142,7 +142,7 @@ class MenuCommands(KeyvistaTestCase):
     def test_exit_saves_the_position(self):
         inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=100, y=120))
         program, window = self.start_window(inst)
-        self.choose_menu_item(window, 3)
+        self.choose_menu_item(window, IDM_EXIT)
         program.wait(10)
         self.assertEqual(self.wine.windows(CLASS), [])
         saved = settings_dict(inst.read(SETTINGS))
@@ -164,7 +164,7 @@ class MenuCommands(KeyvistaTestCase):
         self.drag(caption, (caption[0] + 150, caption[1] + 90))
         moved = wait_until(lambda: (lambda w: w["rect"][0] != left and w)(self.wine.window(window["hwnd"])), 5,
                            message="dragging the caption did not move the window")
-        self.choose_menu_item(moved, 4)
+        self.choose_menu_item(moved, IDM_RESTART)
         program.wait(10)
         again = self.wine.wait_window(CLASS, TITLE, 15)
         self.assertIsNotNone(again, "no new instance after Restart")

@@ -1,11 +1,12 @@
 // The overlay options: their settings, styles, frame, resize band, alpha, the topmost
-// check, menu commands, notification-icon events and the menu's rows.
+// check and notification-icon events; a menu's rows, and which command a menu offers.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "config/config_store.h"
+#include "menu_description.h"
 #include "ui/window_menu.h"
 #include "ui/window_options.h"
 
@@ -252,34 +253,6 @@ TEST(WindowOptions, TopmostIsReassertedOnlyWhenNothingSpeaksAgainstIt) {
   EXPECT_FALSE(shouldReassertTopmost(lost));
 }
 
-TEST(WindowOptions, MenuCommandsToggleAndChooseGreyedOnesDoNothing) {
-  const WindowOptions start{false, false, false, 100};
-  struct Case {
-    uint32_t command;
-    bool layered;
-    bool done;
-    WindowOptions after;
-  };
-  const Case cases[] = {
-      {5005, true, true, {true, false, false, 100}},  {5006, true, true, {false, true, false, 100}},
-      {5007, true, true, {false, false, true, 100}},  {5010, true, true, {false, false, false, 100}},
-      {5011, true, true, {false, false, false, 80}},  {5012, true, true, {false, false, false, 60}},
-      {5013, true, true, {false, false, false, 40}},  {5014, true, false, start},
-      {5009, true, false, start},                     {5004, true, false, start},
-      {5008, true, false, start},                     {5005, false, true, {true, false, false, 100}},
-      {5006, false, true, {false, true, false, 100}}, {5007, false, false, start},
-      {5011, false, false, start},
-  };
-  for (const Case& c : cases) {
-    WindowOptions next{true, true, true, 33};
-    EXPECT_EQ(optionsAfterCommand(start, c.command, c.layered, next), c.done) << c.command;
-    EXPECT_EQ(next, c.after) << c.command << (c.layered ? "" : " without layers");
-  }
-  WindowOptions next;
-  ASSERT_TRUE(optionsAfterCommand(WindowOptions{true, true, true, 40}, 5007, true, next));
-  EXPECT_EQ(next, (WindowOptions{true, true, false, 40}));
-}
-
 TEST(WindowOptions, NotificationIconEvents) {
   struct Case {
     uint32_t event;
@@ -295,63 +268,6 @@ TEST(WindowOptions, NotificationIconEvents) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(static_cast<int>(trayActionFor(c.event, c.modal)), static_cast<int>(c.action)) << c.event;
-}
-
-// A readable form of the menu: "id text" per entry, "-" for a separator, marks and greying
-// in brackets, a submenu's entries indented under it.
-void describe(const std::vector<MenuEntry>& entries, const std::string& indent, std::vector<std::string>& out) {
-  for (const MenuEntry& e : entries) {
-    if (e.separator) {
-      out.push_back(indent + "-");
-      continue;
-    }
-    std::string line = indent + (e.submenu.empty() ? std::to_string(e.id) + " " : std::string("> "));
-    for (const wchar_t* c = e.text; *c; ++c) line += static_cast<char>(*c);
-    if (e.checked) line += e.radio ? " (o)" : " (v)";
-    if (!e.enabled) line += " [grey]";
-    out.push_back(line);
-    describe(e.submenu, indent + "  ", out);
-  }
-}
-
-std::vector<std::string> menuFor(const MenuState& state) {
-  std::vector<std::string> out;
-  describe(windowMenuEntries(state), "", out);
-  return out;
-}
-
-TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseEachAfterASeparator) {
-  MenuState state;
-  const std::vector<std::string> plain = {
-      "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "5004 Restart as administrator",
-      "-", "5005 Always on top", "5006 Hide frame", "5007 Click-through", "> Opacity", "  5010 100 % (o)",
-      "  5011 80 %", "  5012 60 %", "  5013 40 %", "-", "5020 Pause", "5021 Reset counters"};
-  EXPECT_EQ(menuFor(state), plain);
-
-  state.elevated = true;
-  state.options = {true, true, true, 60};
-  state.paused = true;
-  const std::vector<std::string> set = {
-      "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "-", "5005 Always on top (v)",
-      "5006 Hide frame (v)", "5007 Click-through (v)", "> Opacity", "  5010 100 %", "  5011 80 %",
-      "  5012 60 % (o)", "  5013 40 %", "-", "5020 Pause (v)", "5021 Reset counters"};
-  EXPECT_EQ(menuFor(state), set);
-
-  // An opacity set in the file to a value the menu does not offer marks none.
-  state.options.opacity = 70;
-  for (const std::string& line : menuFor(state)) EXPECT_EQ(line.find("(o)"), std::string::npos) << line;
-}
-
-TEST(WindowMenu, WithoutLayeredWindowsClickThroughAndOpacityAreGreyedAndUnmarked) {
-  MenuState state;
-  state.elevated = true;
-  state.layeredAvailable = false;
-  state.options = {true, false, true, 60};
-  const std::vector<std::string> expected = {
-      "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "-", "5005 Always on top (v)",
-      "5006 Hide frame", "5007 Click-through [grey]", "> Opacity [grey]", "  5010 100 % [grey]",
-      "  5011 80 % [grey]", "  5012 60 % [grey]", "  5013 40 % [grey]", "-", "5020 Pause", "5021 Reset counters"};
-  EXPECT_EQ(menuFor(state), expected);
 }
 
 bool always(const MenuState&) { return true; }
@@ -384,6 +300,54 @@ TEST(WindowMenu, RowsOfAnotherTableNestAndHideAsTheyAsk) {
   const std::vector<std::string> expected = {"1 one",  "-", "> outer", "  3 three (v) [grey]", "  > inner",
                                              "    4 four (o)", "7 seven"};
   EXPECT_EQ(out, expected);
+}
+
+bool notPaused(const MenuState& s) { return !s.paused; }  // as "enabled": greyed while paused
+bool menuShown(const MenuState& s) { return s.elevated; }
+
+// A command runs only through an item the menu of that state shows and does not grey, in
+// no hidden or greyed submenu: whoever sends the id, a command the menu does not offer does
+// nothing. Separators and submenu heads run nothing.
+TEST(WindowMenu, ACommandRunsOnlyThroughAnItemTheMenuOffers) {
+  const MenuRow rows[] = {
+      {MenuRowKind::item, 1, L"plain", nullptr, nullptr, nullptr, false},
+      {MenuRowKind::separator, 0, nullptr, nullptr, nullptr, nullptr, false},
+      {MenuRowKind::item, 2, L"shown when elevated", menuShown, nullptr, nullptr, false},
+      {MenuRowKind::item, 3, L"greyed while paused", nullptr, notPaused, nullptr, false},
+      {MenuRowKind::submenuBegin, 0, L"greyed head", nullptr, notPaused, nullptr, false},
+      {MenuRowKind::item, 4, L"in it", nullptr, nullptr, nullptr, false},
+      {MenuRowKind::submenuBegin, 0, L"hidden head", menuShown, nullptr, nullptr, false},
+      {MenuRowKind::item, 5, L"deeper", nullptr, nullptr, nullptr, false},
+      {MenuRowKind::submenuEnd, 0, nullptr, nullptr, nullptr, nullptr, false},
+      {MenuRowKind::item, 6, L"after the inner end", nullptr, nullptr, nullptr, false},
+      {MenuRowKind::submenuEnd, 0, nullptr, nullptr, nullptr, nullptr, false},
+      {MenuRowKind::submenuEnd, 0, nullptr, nullptr, nullptr, nullptr, false},  // closes nothing
+      {MenuRowKind::item, 7, L"after a stray end", nullptr, nullptr, nullptr, false},
+      {MenuRowKind::item, 7, L"the same id again", menuShown, nullptr, nullptr, false},
+      {MenuRowKind::submenuBegin, 0, L"never closed", nullptr, nullptr, nullptr, false},
+      {MenuRowKind::item, 8, L"lost with it", nullptr, nullptr, nullptr, false},
+  };
+  const size_t count = sizeof rows / sizeof rows[0];
+  struct Case {
+    uint32_t id;
+    bool elevated, paused;
+    int row;  // the row run, -1 for none
+  };
+  const Case cases[] = {
+      {1, false, false, 0},   {1, true, true, 0},     {2, false, false, -1}, {2, true, false, 2},
+      {3, false, false, 3},   {3, false, true, -1},   {4, false, false, 5},  {4, false, true, -1},
+      {5, false, false, -1},  {5, true, false, 7},    {5, true, true, -1},   {6, false, false, 9},
+      {6, false, true, -1},   {7, false, false, 12},  {7, true, false, 12},  {8, false, false, -1},
+      {0, false, false, -1},  {9, true, false, -1},
+  };
+  for (const Case& c : cases) {
+    MenuState state;
+    state.elevated = c.elevated;
+    state.paused = c.paused;
+    const MenuRow* row = offeredMenuRow(rows, count, c.id, state);
+    EXPECT_EQ(row, c.row < 0 ? nullptr : &rows[c.row]) << c.id << (c.elevated ? " elevated" : "")
+                                                       << (c.paused ? " paused" : "");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// The overlay options on the real window: the layered attributes (click-through, opacity),
+// always on top with its once-a-second check, and the notification-area icon that is shown
+// while clicks go through the window.
+#pragma once
+#include <windows.h>
+
+#include "ui/window_options.h"
+
+struct WindowContext;
+
+// Reads the options from the store and finds out whether layered windows can show; before
+// the window is created. The window procedure handles the options' messages from then on.
+void prepareWindowOptions(WindowContext& context);
+bool windowOptionsPrepared();
+WindowOptions effectiveWindowOptions(const WindowOptionsState& state);
+
+// After the window is created, before it is shown: layered attributes, topmost timer,
+// notification icon, the message that tells of a new taskbar.
+void startWindowOptions(HWND window);
+// Removes the notification icon and the timer.
+void stopWindowOptions(HWND window);
+
+// The options chosen (from the menu or the icon): stored, and the window moved to them.
+void chooseWindowOptions(HWND window, const WindowOptions& next);
+
+// Whether the settings dialog or a question box of Keyvista is open, and brings it forward.
+bool modalOpen(HWND window);
+void bringModalForward(HWND window);
+
+// The messages the overlay needs; true when handled, with the procedure's result.
+bool handleWindowOverlayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// The notification-area icon (tray_icon_win32.cpp): Keyvista's icon, tip "Keyvista".
+bool addTrayIcon(HWND window, HINSTANCE instance, UINT callbackMessage);
+void removeTrayIcon(HWND window);
+constexpr UINT trayCallbackMessage = WM_APP + 0x58;

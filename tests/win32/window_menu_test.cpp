@@ -1,0 +1,96 @@
+// The main window's menu: its rows as shown for a state, and its commands carried out on a
+// real window through WM_COMMAND, as the window's menu and the notification icon's send them.
+#include <gtest/gtest.h>
+
+#include "../unit/menu_description.h"
+#include "main_window_rig.h"
+#include "test_window.h"
+
+#include <string>
+#include <vector>
+
+#include "ui/main_window.h"
+#include "ui/window_menu_win32.h"
+#include "ui/window_options.h"
+#include "ui/window_overlay_win32.h"
+
+namespace {
+
+std::vector<std::string> menuFor(const MenuState& state) {
+  std::vector<std::string> out;
+  describe(windowMenuEntries(state), "", out);
+  return out;
+}
+
+TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseEachAfterASeparator) {
+  MenuState state;
+  const std::vector<std::string> plain = {
+      "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "5004 Restart as administrator",
+      "-", "5005 Always on top", "5006 Hide frame", "5007 Click-through", "> Opacity", "  5010 100 % (o)",
+      "  5011 80 %", "  5012 60 %", "  5013 40 %", "-", "5020 Pause", "5021 Reset counters"};
+  EXPECT_EQ(menuFor(state), plain);
+
+  state.elevated = true;
+  state.options = {true, true, true, 60};
+  state.paused = true;
+  const std::vector<std::string> set = {
+      "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "-", "5005 Always on top (v)",
+      "5006 Hide frame (v)", "5007 Click-through (v)", "> Opacity", "  5010 100 %", "  5011 80 %",
+      "  5012 60 % (o)", "  5013 40 %", "-", "5020 Pause (v)", "5021 Reset counters"};
+  EXPECT_EQ(menuFor(state), set);
+
+  // An opacity set in the file to a value the menu does not offer marks none.
+  state.options.opacity = 70;
+  for (const std::string& line : menuFor(state)) EXPECT_EQ(line.find("(o)"), std::string::npos) << line;
+}
+
+TEST(WindowMenu, WithoutLayeredWindowsClickThroughAndOpacityAreGreyedAndUnmarked) {
+  MenuState state;
+  state.elevated = true;
+  state.layeredAvailable = false;
+  state.options = {true, false, true, 60};
+  const std::vector<std::string> expected = {
+      "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "-", "5005 Always on top (v)",
+      "5006 Hide frame", "5007 Click-through [grey]", "> Opacity [grey]", "  5010 100 % [grey]",
+      "  5011 80 % [grey]", "  5012 60 % [grey]", "  5013 40 % [grey]", "-", "5020 Pause", "5021 Reset counters"};
+  EXPECT_EQ(menuFor(state), expected);
+}
+
+// The option items toggle or choose; the ones the menu greys (click-through and opacity
+// without layered windows) and ids of no item do nothing. What they chose is stored.
+TEST(WindowMenu, OptionCommandsToggleAndChooseGreyedOnesDoNothing) {
+  const WindowOptions start{false, false, false, 100};
+  struct Case {
+    uint32_t command;
+    bool layered;
+    bool done;
+    WindowOptions after;
+    WindowOptions before;
+  };
+  const Case cases[] = {
+      {5005, true, true, {true, false, false, 100}, start},  {5006, true, true, {false, true, false, 100}, start},
+      {5007, true, true, {false, false, true, 100}, start},  {5010, true, true, {false, false, false, 100}, start},
+      {5011, true, true, {false, false, false, 80}, start},  {5012, true, true, {false, false, false, 60}, start},
+      {5013, true, true, {false, false, false, 40}, start},  {5014, true, false, start, start},
+      {5009, true, false, start, start},                     {5008, true, false, start, start},
+      {5005, false, true, {true, false, false, 100}, start}, {5006, false, true, {false, true, false, 100}, start},
+      {5007, false, false, start, start},                    {5011, false, false, start, start},
+      {5007, true, true, {true, true, false, 40}, {true, true, true, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + (c.layered ? "" : " without layers"));
+    MainWindowRig rig;
+    storeWindowOptions(rig.store, WindowOptions{}, c.before);
+    prepareWindowOptions(rig.context);
+    ASSERT_EQ(rig.context.windowOptions.chosen, c.before);
+    rig.context.windowOptions.layeredAvailable = c.layered;
+    HWND window = createTestWindow(L"KeyvistaMenuTest", mainWindowProc, WS_OVERLAPPED | WS_VISIBLE, 40, 40, 310, 110);
+    ASSERT_NE(window, nullptr);
+    SendMessageW(window, WM_COMMAND, c.command, 0);
+    EXPECT_EQ(rig.context.windowOptions.chosen, c.after);
+    EXPECT_EQ(readWindowOptions(rig.store), c.done ? c.after : c.before);
+    DestroyWindow(window);
+  }
+}
+
+}  // namespace
