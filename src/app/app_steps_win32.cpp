@@ -3,6 +3,7 @@
 
 #include "app/mouse_hook_rule.h"
 #include "app/pad_rule.h"
+#include "app/press_counts_stats.h"
 #include "app/session_watch.h"
 #include "codes/code_kinds.h"
 #include "config/live_settings.h"

@@ -1,8 +1,9 @@
 // Press counters over a bounded ring of press times.
 #include "input/press_counts.h"
 
+#include <cstddef>
+
 #include "codes/code_kinds.h"
-#include "config/stats_file.h"
 #include "platform/input_lock.h"
 
 namespace {
@@ -82,23 +83,6 @@ void resetPressCounts(PressCounts& counts) {
   counts.changes.fetch_add(1, std::memory_order_release);
 }
 
-void copyPressCounts(const PressCounts& counts, StatsCounts& out) {
-  out = StatsCounts();
-  out.total = counts.total.load(std::memory_order_relaxed);
-  out.peak = counts.peak.load(std::memory_order_relaxed);
-  for (int32_t code = 0; code < countedCodeLimit; ++code)
-    if (uint32_t n = presses(counts, code)) out.keys.emplace_back(code, n);
-}
-
-void loadPressCounts(PressCounts& counts, const StatsCounts& in) {
-  resetPressCounts(counts);
-  counts.total.store(in.total, std::memory_order_relaxed);
-  counts.peak.store(in.peak, std::memory_order_relaxed);
-  for (const auto& [code, n] : in.keys)
-    if (code >= 0 && code < countedCodeLimit) counts.perCode[static_cast<size_t>(code)].store(n, std::memory_order_relaxed);
-  counts.changes.fetch_add(1, std::memory_order_release);
-}
-
 bool countsPresses(int32_t code) {
   switch (codeKindOf(code).kind) {
     case CodeKindId::KeyboardKey:
@@ -117,15 +101,4 @@ uint32_t counterValue(const PressCounts& counts, int32_t code, int32_t clockMs) 
     case PeakPerSecond: return counts.peak.load(std::memory_order_relaxed);
   }
   return 0;
-}
-
-StatsSource pressCountsSource(PressCounts& counts) {
-  StatsSource source;
-  source.context = &counts;
-  source.changeStamp = [](void* context) {
-    return static_cast<PressCounts*>(context)->changes.load(std::memory_order_acquire);
-  };
-  source.snapshot = [](void* context, StatsCounts& out) { copyPressCounts(*static_cast<PressCounts*>(context), out); };
-  source.load = [](void* context, const StatsCounts& in) { loadPressCounts(*static_cast<PressCounts*>(context), in); };
-  return source;
 }

@@ -9,9 +9,6 @@
 
 #include "codes/input_codes.h"
 
-struct StatsCounts;
-struct StatsSource;
-
 // More presses than this within one second are counted as this many.
 constexpr uint32_t pressRingCapacity = 256;
 constexpr int32_t pressWindowMs = 1000;
@@ -49,9 +46,3 @@ bool nextPressExpiry(const PressCounts& counts, int32_t clockMs, int32_t& expiry
 uint32_t presses(const PressCounts& counts, int32_t code);
 // Every counter to 0.
 void resetPressCounts(PressCounts& counts);
-
-// The counts as plain code/count pairs for the stats file, and back.
-void copyPressCounts(const PressCounts& counts, StatsCounts& out);
-void loadPressCounts(PressCounts& counts, const StatsCounts& in);
-// The counts as the stats writer reads and loads them.
-StatsSource pressCountsSource(PressCounts& counts);

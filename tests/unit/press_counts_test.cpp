@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/press_counts_stats.h"
 #include "config/stats_file.h"
 #include "input/press_counts.h"
 

@@ -8,6 +8,7 @@
 
 #include "codes/counter_label.h"
 #include "config/config_store.h"
+#include "app/press_counts_stats.h"
 #include "config/stats_file.h"
 #include "input/input_state.h"
 #include "input/press_counts.h"

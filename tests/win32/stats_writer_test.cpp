@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/press_counts_stats.h"
 #include "config/stats_file.h"
 #include "input/input_state.h"
 #include "input/press_counts.h"
