@@ -13,6 +13,7 @@
 #include "config/startup_settings.h"
 #include "config/stats_file.h"
 #include "layout/keyboard_layout.h"
+#include "platform/window_notice.h"
 #include "render/device_state.h"
 #include "render/render_thread.h"
 #include "ui/window_context.h"
@@ -33,6 +34,9 @@ struct AppContext {
   std::atomic<bool> restartElevated{false};
 
   HWND mainWindow = nullptr;
+  // How the hooks, the pad poller and the render thread tell the window what happened;
+  // installed once the window exists.
+  WindowNotify notify;
   // What the window procedure and the settings dialog work on.
   WindowContext window;
   Renderer* renderer = nullptr;

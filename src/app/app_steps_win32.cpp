@@ -17,6 +17,7 @@
 #include "platform/input_lock.h"
 #include "render/renderer_d3d9.h"
 #include "ui/main_window.h"
+#include "ui/window_notices_win32.h"
 
 namespace {
 
@@ -104,9 +105,14 @@ void stopInputLock(AppContext&) { deleteInputLock(); }
 bool startWindow(AppContext& context) {
   prepareWindowContext(context);
   context.mainWindow = startMainWindow(context.showCommand);
-  return context.mainWindow != nullptr;
+  if (!context.mainWindow) return false;
+  installWindowNotify(context.notify, context.mainWindow);
+  return true;
 }
-void stopWindow(AppContext& context) { stopMainWindow(context.mainWindow); }
+void stopWindow(AppContext& context) {
+  removeWindowNotify(context.notify);
+  stopMainWindow(context.mainWindow);
+}
 
 bool startPads(AppContext& context) {
   if (!layoutShowsPad(*context.layout)) return true;
@@ -116,7 +122,7 @@ bool startPads(AppContext& context) {
   pads.slotSetting = readOptionalInt(*context.store, gamepadSetting);
   pads.deadZonePercent = readOptionalInt(*context.store, stickDeadZoneSetting);
   pads.pixels = padPixelsOf(*context.layout);
-  pads.window = context.mainWindow;
+  pads.notify = &context.notify;
   return startPadPolling(pads);
 }
 void stopPads(AppContext&) { stopPadPolling(); }
@@ -126,7 +132,7 @@ bool startHooks(AppContext& context) {
   const bool withMouse = mouseHookWanted(settings.hookMouse, context.layout->hasMouseElements, settings.trapMouse);
   // Without the keyboard hook nothing would ever light; never run on with a hook or a
   // window that shows nothing.
-  if (!startInputHooks(*context.store, context.mainWindow, withMouse)) return false;
+  if (!startInputHooks(*context.store, context.notify, withMouse)) return false;
   rereadCapsLock(inputState);
   return true;
 }

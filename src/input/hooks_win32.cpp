@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "config/live_settings.h"
-#include "config/text_ops.h"
 #include "input/foreground_pause.h"
 #include "input/foreground_win32.h"
 #include "input/hook_decode.h"
@@ -16,33 +15,33 @@
 
 namespace {
 
-// What the hook procedures work on, as startInputHooks was handed it.
-struct HookTargets {
+// What the hook procedures work on, from startInputHooks to stopInputHooks. The procedures
+// are handed no context, so it is the one record of this file.
+struct HookRoom {
   const ConfigStore* store = nullptr;
-  void* window = nullptr;
+  const WindowNotify* notify = nullptr;  // the window, told of pause changes and debug codes
+  HHOOK keyboard = nullptr;
+  HHOOK mouse = nullptr;
+  // The hooks' own copy of the settings they use. The main thread is the store's only
+  // writer, so this is made again at most once per change, on the first event after it.
+  LiveSettings settings;
+  // The program in front, as last looked up for "pauseFor".
+  ForegroundWatch foreground;
 };
 
-HookTargets hooked;
-HHOOK keyboardHook = nullptr;
-HHOOK mouseHook = nullptr;
-
-// The hooks' own copy of the settings they use. The main thread is the store's only
-// writer, so this is made again at most once per change, on the first event after it.
-LiveSettings hookSettings;
+HookRoom hooks;
 
 const InputSettings& currentHookSettings() {
-  refreshLiveSettings(hookSettings, *hooked.store);
-  return hookSettings.input;
+  refreshLiveSettings(hooks.settings, *hooks.store);
+  return hooks.settings.input;
 }
-
-ForegroundWatch foregroundWatch;
 
 // Whether the program in front is named in "pauseFor": asked before a key-down is shown,
 // so the first key of a password already finds the pause on.
 bool followForeground(const InputSettings& settings) {
   const bool named = !settings.pauseFor.empty() &&
-                     foregroundIsNamed(foregroundWatch, foregroundWindowNow(), settings.pauseFor,
-                                       hookSettings.storeChange, programPathOfWindow);
+                     foregroundIsNamed(hooks.foreground, foregroundWindowNow(), settings.pauseFor,
+                                       hooks.settings.storeChange, programPathOfWindow);
   return setAutomaticPause(inputState.pause, inputState, named);
 }
 
@@ -56,11 +55,12 @@ LRESULT CALLBACK keyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
     const bool wasPaused = isPaused(inputState.pause);
     if (record.action == InputAction::Down) followForeground(settings);
     bool swallow = applyInputRecord(inputState, settings, record, wheelClockMs(), &titleCode);
-    if (isPaused(inputState.pause) != wasPaused) PostMessageW(static_cast<HWND>(hooked.window), pauseChangedMessage, 0, 0);
-    if (titleCode) SetWindowTextW(static_cast<HWND>(hooked.window), formatInt(*titleCode).c_str());
+    // The code first: the key that ends the pause leaves the title the pause's, as it shows.
+    if (titleCode) notifyWindow(*hooks.notify, WindowNotice::ShowCode, *titleCode);
+    if (isPaused(inputState.pause) != wasPaused) notifyWindow(*hooks.notify, WindowNotice::PauseChanged);
     if (swallow) return 1;
   }
-  return CallNextHookEx(keyboardHook, nCode, wParam, lParam);
+  return CallNextHookEx(hooks.keyboard, nCode, wParam, lParam);
 }
 
 LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
@@ -70,14 +70,14 @@ LRESULT CALLBACK mouseHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
         decodeMouseEvent(static_cast<uint32_t>(wParam), event.pt.x, event.pt.y, event.mouseData, event.time);
     if (applyInputRecord(inputState, currentHookSettings(), record, wheelClockMs())) return 1;
   }
-  return CallNextHookEx(mouseHook, nCode, wParam, lParam);
+  return CallNextHookEx(hooks.mouse, nCode, wParam, lParam);
 }
 
 }  // namespace
 
-bool startInputHooks(const ConfigStore& store, void* window, bool withMouseHook) {
-  hooked.store = &store;
-  hooked.window = window;
+bool startInputHooks(const ConfigStore& store, const WindowNotify& notify, bool withMouseHook) {
+  hooks.store = &store;
+  hooks.notify = &notify;
   // Global hooks document a module handle; low-level ones load nothing into other
   // processes, so this program's own handle is the right one. The system records the
   // module by its file name, which fails from a folder whose path passes MAX_PATH (seen
@@ -87,21 +87,21 @@ bool startInputHooks(const ConfigStore& store, void* window, bool withMouseHook)
     HHOOK hook = SetWindowsHookExW(kind, procedure, module, 0);
     return hook ? hook : SetWindowsHookExW(kind, procedure, nullptr, 0);
   };
-  keyboardHook = install(WH_KEYBOARD_LL, keyboardHookProc);
+  hooks.keyboard = install(WH_KEYBOARD_LL, keyboardHookProc);
   // Without the keyboard hook the program does not run on, so no mouse hook is left behind.
-  if (keyboardHook && withMouseHook) mouseHook = install(WH_MOUSE_LL, mouseHookProc);
-  return keyboardHook != nullptr;
+  if (hooks.keyboard && withMouseHook) hooks.mouse = install(WH_MOUSE_LL, mouseHookProc);
+  return hooks.keyboard != nullptr;
 }
 
 bool followForegroundPause() {
-  if (!hooked.store) return false;
+  if (!hooks.store) return false;
   return followForeground(currentHookSettings());
 }
 
 void stopInputHooks() {
   // By handle, not by the settings: the dialog may have changed them since the install.
-  if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
-  if (mouseHook) UnhookWindowsHookEx(mouseHook);
-  keyboardHook = nullptr;
-  mouseHook = nullptr;
+  if (hooks.keyboard) UnhookWindowsHookEx(hooks.keyboard);
+  if (hooks.mouse) UnhookWindowsHookEx(hooks.mouse);
+  hooks.keyboard = nullptr;
+  hooks.mouse = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "input/gamepad.h"
 #include "input/pad_polling.h"
+#include "platform/window_notice.h"
 
 struct InputState;
 struct ConfigStore;
@@ -16,7 +17,7 @@ struct PadPollingContext {
   int32_t slotSetting = followLowestPad;  // "gamepad"
   int32_t deadZonePercent = defaultStickDeadZonePercent;  // "stickDeadZone"
   PadPixels pixels;        // the layout's largest pad keys
-  void* window = nullptr;  // the main window (HWND), whose title shows codes in debug mode
+  const WindowNotify* notify = nullptr;  // the window's, told of each press in debug mode
 };
 
 #if defined(_WIN32)

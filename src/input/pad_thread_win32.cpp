@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "config/live_settings.h"
-#include "config/text_ops.h"
 #include "input/input_clock.h"
 #include "input/input_state.h"
 #include "input/pad_records.h"
@@ -99,11 +98,8 @@ DWORD WINAPI padThreadMain(LPVOID) {
       refreshLiveSettings(settings, *polled.store);
       std::optional<int32_t> titleCode;
       applyPadChange(*polled.input, settings.input, before, poller.published, now, &titleCode);
-      // Another thread owns the window: a send that the main thread cannot answer (it waits
-      // for this thread at exit) gives up soon.
-      if (titleCode)
-        SendMessageTimeoutW(static_cast<HWND>(polled.window), WM_SETTEXT, 0,
-                            reinterpret_cast<LPARAM>(formatInt(*titleCode).c_str()), SMTO_ABORTIFHUNG, 100, nullptr);
+      // Posted: the main thread, which waits for this one at exit, is never waited for.
+      if (titleCode && polled.notify) notifyWindow(*polled.notify, WindowNotice::ShowCode, *titleCode);
     }
     if (!waitForNextPoll(timer, nextPollWaitMs(poller, now))) break;
   }

@@ -19,7 +19,9 @@ struct WindowNotify {
   std::atomic<void*> context{nullptr};
 };
 
+// The window installs the context first and the function last, and removes them the other
+// way round: whoever finds the function finds its context.
 inline void notifyWindow(const WindowNotify& target, WindowNotice notice, int32_t value = 0) {
-  void* context = target.context.load(std::memory_order_acquire);
-  if (auto* notify = target.notify.load(std::memory_order_acquire)) notify(context, notice, value);
+  auto* notify = target.notify.load(std::memory_order_acquire);
+  if (notify) notify(target.context.load(std::memory_order_acquire), notice, value);
 }

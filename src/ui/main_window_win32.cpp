@@ -8,7 +8,6 @@
 #include "config/config_store.h"
 #include "config/stats_file.h"
 #include "config/setting_keys.h"
-#include "input/hooks.h"
 #include "input/input_state.h"
 #include "input/pause.h"
 #include "input/input_upkeep.h"
@@ -178,18 +177,15 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (context->deviceHandoff) requestDeviceReset(*context->deviceHandoff);
       return 0;
     }
+    case windowNoticeMessage:
+      carryOutNotice(window, static_cast<WindowNotice>(wParam), static_cast<int32_t>(lParam));
+      return 0;
+    // The render thread's own two messages, until it tells through the notify entry too.
     case deviceRepairMessage:
-      if (context->repairDevice) context->repairDevice(context->repairTarget);
+      carryOutNotice(window, WindowNotice::RepairDevice, 0);
       return 0;
-    // Caps Lock presses the hook cannot see (before the first frame, on the lock screen)
-    // are caught up with by asking the system.
     case capsLockCheckMessage:
-      rereadCapsLock(*context->input);
-      // The foreground changed: a named program in front pauses before its first key.
-      if (followForegroundPause()) showPauseInTitle(window);
-      return 0;
-    case pauseChangedMessage:
-      showPauseInTitle(window);
+      carryOutNotice(window, WindowNotice::CheckCapsLock, 0);
       return 0;
     case WM_WTSSESSION_CHANGE:
       if (wParam == WTS_SESSION_UNLOCK) rereadCapsLock(*context->input);
