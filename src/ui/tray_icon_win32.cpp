@@ -1,6 +1,6 @@
 // The notification-area icon shown while clicks go through the window: Keyvista's own icon
 // and name, events in the NOTIFYICON_VERSION_4 form.
-#include "ui/window_overlay_win32.h"
+#include "ui/tray_icon_win32.h"
 
 #include <shellapi.h>
 

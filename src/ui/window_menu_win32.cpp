@@ -6,6 +6,7 @@
 #include "input/press_counts.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
+#include "ui/tray_icon_win32.h"
 #include "ui/window_context.h"
 #include "ui/window_frame_win32.h"
 #include "ui/window_notices_win32.h"
@@ -92,6 +93,9 @@ constexpr MenuRow submenu(const wchar_t* text, MenuCondition enabled) {
 }
 constexpr MenuRow submenuEnd() { return {MenuRowKind::submenuEnd, 0, nullptr, nullptr, nullptr, nullptr, false}; }
 
+// The menu, top to bottom. A new item is a row here: its id (resource_ids.h), its text, the
+// function choosing it runs (any room's, taking the window and the id), and when it is shown,
+// greyed or marked, as conditions on MenuState (whose store holds every setting).
 const MenuRow windowMenuRows[] = {
     item(IDM_SETTINGS, L"Settings", openSettings),
     item(IDM_RESET_SIZE, L"Reset window size", resetWindowSize),

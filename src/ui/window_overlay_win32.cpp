@@ -8,6 +8,7 @@
 #include "config/config_store.h"
 #include "input/input_state.h"
 #include "platform/system_library_win32.h"
+#include "ui/tray_icon_win32.h"
 #include "ui/window_context.h"
 #include "ui/window_frame_win32.h"
 

@@ -29,8 +29,3 @@ void bringModalForward(HWND window);
 
 // The messages the overlay needs; true when handled, with the procedure's result.
 bool handleWindowOverlayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-
-// The notification-area icon (tray_icon_win32.cpp): Keyvista's icon, tip "Keyvista".
-bool addTrayIcon(HWND window, HINSTANCE instance, UINT callbackMessage);
-void removeTrayIcon(HWND window);
-constexpr UINT trayCallbackMessage = WM_APP + 0x58;
