@@ -195,22 +195,23 @@ std::string documentText(const Document& d) {
 }
 
 std::string findingJson(const LayoutFinding& f, const std::string& fileName) {
-  std::string where = f.line > 0 ? "line " + std::to_string(f.line) + ", token " + std::to_string(f.token) + ": " : "";
-  std::string out = "{\"error\":" + std::string(f.error ? "true" : "false") + ",\"line\":" + std::to_string(f.line) +
-                    ",\"token\":" + std::to_string(f.token) + ",\"message\":" + jsonString(f.message) +
-                    ",\"text\":" + jsonString(fileName + ": " + where + (f.error ? "error: " : "warning: ") + f.message);
-  return out;
+  return "{\"error\":" + std::string(f.error ? "true" : "false") + ",\"line\":" + std::to_string(f.line) +
+         ",\"token\":" + std::to_string(f.token) + ",\"message\":" + jsonString(f.message) +
+         ",\"text\":" + jsonString(findingLine(fileName, f));
 }
 
-// Which of the warnings the picture shows, told by the checker's words.
-const char* findingKind(const LayoutFinding& f) {
+// How the picture marks a finding: overlaps hatched, keys at or past the canvas's edges
+// framed, labels wider than their key framed dashed; the rest only listed.
+const char* pictureMark(const LayoutFinding& f) {
   if (f.error) return "error";
-  if (f.message.find(" overlaps ") != std::string::npos) return "overlap";
-  if (f.message.find("which the window frame covers") != std::string::npos ||
-      f.message.find("outside the canvas") != std::string::npos)
-    return "edge";
-  if (f.message.find("wider than its key") != std::string::npos) return "fit";
-  return "other";
+  switch (f.kind) {
+    case FindingKind::Overlap: return "overlap";
+    case FindingKind::OutsideCanvas:
+    case FindingKind::UnderRightFrame:
+    case FindingKind::UnderBottomFrame: return "edge";
+    case FindingKind::LabelTooWide: return "fit";
+    default: return "other";
+  }
 }
 
 LayoutCheckOptions checkOptions() {
@@ -361,17 +362,13 @@ EMSCRIPTEN_KEEPALIVE const char* kv_check() {
   const std::string text = documentText(doc);
   LayoutCheck check = checkLayoutText(text, utf8ToWide(doc.fileName), checkOptions());
   std::string out = "{\"passed\":" + std::string(check.passed ? "true" : "false") + ",\"findings\":[";
-  constexpr int headerLines = 5;  // the record of key i is on line headerLines + 1 + i
   for (size_t i = 0; i < check.findings.size(); ++i) {
     const LayoutFinding& f = check.findings[i];
     if (i) out += ',';
     out += findingJson(f, doc.fileName);
-    const int key = f.line > headerLines ? f.line - headerLines - 1 : -1;
-    int other = -1;
-    const size_t of = f.message.find(" of line ");
-    if (of != std::string::npos) other = std::atoi(f.message.c_str() + of + 9) - headerLines - 1;
-    out += ",\"key\":" + std::to_string(validIndex(key) ? key : -1) +
-           ",\"other\":" + std::to_string(validIndex(other) ? other : -1) + ",\"kind\":\"" + findingKind(f) + "\"}";
+    out += ",\"key\":" + std::to_string(validIndex(f.key) ? f.key : -1) +
+           ",\"other\":" + std::to_string(validIndex(f.otherKey) ? f.otherKey : -1) + ",\"kind\":\"" +
+           pictureMark(f) + "\"}";
   }
   return hand(out + "]}");
 }

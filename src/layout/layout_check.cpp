@@ -53,9 +53,17 @@ std::string quoted(std::string_view raw) {
   return "\"" + latin1ToUtf8(raw) + "\"";
 }
 
-LayoutFinding findingAt(std::string_view bytes, size_t offset, bool error, std::string message) {
+bool isError(FindingKind kind) { return kind < FindingKind::FileName; }
+
+LayoutFinding findingAt(std::string_view bytes, size_t offset, FindingKind kind, std::string message, int key = -1,
+                        int otherKey = -1) {
   TextPosition at = textPositionOf(bytes, offset);
-  return LayoutFinding{error, at.line, at.token, std::move(message)};
+  return LayoutFinding{isError(kind), at.line, at.token, std::move(message), kind, key, otherKey};
+}
+
+// A finding about the file as a whole.
+LayoutFinding fileFinding(FindingKind kind, std::string message) {
+  return LayoutFinding{isError(kind), 0, 0, std::move(message), kind};
 }
 
 // Why the first record cannot be what it should: a header entry too many, read as its start.
@@ -74,6 +82,8 @@ std::string shiftedRecordHint(std::string_view bytes, const LayoutParseTrace& tr
          " instead of \"key\": an extra header entry after the fifth recognised one is read as the start of the first " +
          "key record and shifts every record";
 }
+
+const char unreadable[] = "the file cannot be read (it is missing, a folder, or not readable)";
 
 std::string fileTooLarge() {
   return "the file is larger than " + std::to_string(maxLayoutFileBytes / (1024 * 1024)) +
@@ -96,8 +106,8 @@ LayoutFinding describeFailure(std::string_view bytes, const LayoutParseTrace& tr
         message += "; the file starts with a UTF-8 byte-order mark, so its first name is not " +
                    quoted(bytes.substr(3, fileTokenAt(bytes, 0).size() - 3)) +
                    " to Keyvista: save it without a byte-order mark (as ANSI or Latin-1)";
-      if (last == std::string_view::npos) return LayoutFinding{true, 0, 0, "the file is empty; " + message};
-      return findingAt(bytes, last, true, "after this token: " + message);
+      if (last == std::string_view::npos) return fileFinding(FindingKind::HeaderIncomplete, "the file is empty; " + message);
+      return findingAt(bytes, last, FindingKind::HeaderIncomplete, "after this token: " + message);
     }
     case LayoutFault::RecordIncomplete: {
       size_t last = lastFileTokenStart(bytes);
@@ -110,7 +120,7 @@ LayoutFinding describeFailure(std::string_view bytes, const LayoutParseTrace& tr
       message += shiftedRecordHint(bytes, trace);
       if (last == std::string_view::npos || last < trace.headerEnd)
         last = lastFileTokenStart(bytes.substr(0, trace.headerEnd));
-      return findingAt(bytes, last, true, "after this token: " + message);
+      return findingAt(bytes, last, FindingKind::RecordIncomplete, "after this token: " + message);
     }
     case LayoutFault::NotANumber:
     case LayoutFault::OutOfRange: {
@@ -134,20 +144,22 @@ LayoutFinding describeFailure(std::string_view bytes, const LayoutParseTrace& tr
       if (field > FieldTag)
         message += ", which starts on line " + std::to_string(textPositionOf(bytes, trace.recordOffset).line);
       if (trace.recordNumber == 1) message += shiftedRecordHint(bytes, trace);
-      return findingAt(bytes, trace.offset, true, message);
+      return findingAt(bytes, trace.offset,
+                       trace.fault == LayoutFault::OutOfRange ? FindingKind::OutOfRange : FindingKind::NotANumber,
+                       message, static_cast<int>(trace.stored.size()));
     }
     case LayoutFault::TooManyKeys:
-      return findingAt(bytes, trace.headerNameOffsets[HeaderKeyCount], true,
+      return findingAt(bytes, trace.headerNameOffsets[HeaderKeyCount], FindingKind::TooManyKeys,
                        "\"nKeysDefined\" is " + std::to_string(header ? header->nKeysDefined : 0) + ", more than the " +
                            std::to_string(maxLayoutKeys) + " keys a layout may have: Keyvista does not load the file");
     case LayoutFault::FileTooLarge:
-      return LayoutFinding{true, 0, 0, fileTooLarge()};
+      return fileFinding(FindingKind::FileTooLarge, fileTooLarge());
     case LayoutFault::Unreadable:
-      return LayoutFinding{true, 0, 0, "the file cannot be read (it is missing, a folder, or not readable)"};
+      return fileFinding(FindingKind::Unreadable, unreadable);
     case LayoutFault::None:
       break;
   }
-  return LayoutFinding{true, 0, 0, "the file does not parse"};
+  return fileFinding(FindingKind::DoesNotParse, "the file does not parse");
 }
 
 bool isKnownCode(int32_t code) { return inputCodeName(code) != nullptr; }
@@ -201,37 +213,41 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
   for (size_t i = 0; i < layout.keys.size(); ++i) {
     const KeyDefinition& key = layout.keys[i];
     const size_t at = trace.stored[i].offset;
+    const int index = static_cast<int>(i);
     // At the record's tag, or at the field the warning is about.
-    auto warnAt = [&](int field, std::string message) {
-      findings.push_back(findingAt(bytes, fieldOffset(bytes, at, field), false, std::move(message)));
+    auto warnAt = [&](int field, FindingKind kind, std::string message) {
+      findings.push_back(findingAt(bytes, fieldOffset(bytes, at, field), kind, std::move(message), index));
     };
-    auto warn = [&](std::string message) { warnAt(FieldTag, std::move(message)); };
+    auto warn = [&](FindingKind kind, std::string message) { warnAt(FieldTag, kind, std::move(message)); };
 
     if (!isKnownCode(key.keyCode))
-      warnAt(FieldCode, "key code " + std::to_string(key.keyCode) +
+      warnAt(FieldCode, FindingKind::UnknownCode, "key code " + std::to_string(key.keyCode) +
            " is neither a Windows virtual-key code nor one of Keyvista's codes " + std::to_string(lowestOwnCode) +
            " to " + std::to_string(highestOwnCode) + ": nothing ever lights this key");
 
     const Extent e = extentOf(key);
     if (!(key.width > 0) || !(key.height > 0)) {
-      warn(keyName(key) + " has a width of " + number(key.width) + " and a height of " + number(key.height) +
+      warn(FindingKind::CoversNothing, keyName(key) + " has a width of " + number(key.width) + " and a height of " + number(key.height) +
            ": it covers nothing");
     } else if (e.left < 0 || e.top < 0 || e.right > width || e.bottom > height) {
-      warn(keyName(key) + " covers " + number(e.left) + "," + number(e.top) + " to " + number(e.right) + "," +
+      warn(FindingKind::OutsideCanvas, keyName(key) + " covers " + number(e.left) + "," + number(e.top) + " to " + number(e.right) + "," +
            number(e.bottom) + ", outside the canvas of " + number(width) + " x " + number(height));
     } else if (e.right > width - frameRoomRight) {
-      warn(keyName(key) + " reaches x " + number(e.right) + ", within " + std::to_string(frameRoomRight) +
+      warn(FindingKind::UnderRightFrame, keyName(key) + " reaches x " + number(e.right) + ", within " + std::to_string(frameRoomRight) +
            " px of the canvas's right edge (" + number(width) + "), which the window frame covers");
     } else if (e.bottom > height - frameRoomBottom) {
-      warn(keyName(key) + " reaches y " + number(e.bottom) + ", within " + std::to_string(frameRoomBottom) +
+      warn(FindingKind::UnderBottomFrame, keyName(key) + " reaches y " + number(e.bottom) + ", within " + std::to_string(frameRoomBottom) +
            " px of the canvas's bottom edge (" + number(height) + "), which the window frame covers");
     }
 
     for (size_t j = 0; j < i; ++j) {
       const Extent o = extentOf(layout.keys[j]);
       if (std::min(e.right, o.right) > std::max(e.left, o.left) && std::min(e.bottom, o.bottom) > std::max(e.top, o.top))
-        warn(keyName(key) + " overlaps " + keyName(layout.keys[j]) + " of line " +
-             std::to_string(textPositionOf(bytes, trace.stored[j].offset).line) + ", and is drawn over it");
+        findings.push_back(findingAt(bytes, at, FindingKind::Overlap,
+                                     keyName(key) + " overlaps " + keyName(layout.keys[j]) + " of line " +
+                                         std::to_string(textPositionOf(bytes, trace.stored[j].offset).line) +
+                                         ", and is drawn over it",
+                                     index, static_cast<int>(j)));
     }
 
     const std::wstring* labels[2] = {&key.label, &key.shiftedLabel};
@@ -242,7 +258,7 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
       size_t length = 0;
       size_t open = unknownEscape(*labels[l], length);
       if (open != std::wstring::npos)
-        warnAt(FieldLabel + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " holds " +
+        warnAt(FieldLabel + l, FindingKind::UnknownEscape, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " holds " +
              wideToUtf8(labels[l]->substr(open, length)) +
              ", which is not an escape Keyvista knows (they are case-sensitive): it is shown as written");
       if (options.labelWidth && !labels[l]->empty() && key.width > 0) {
@@ -250,7 +266,7 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
         const bool counter = codeKindOf(key.keyCode).liveLabel == LiveLabel::Counter;
         double drawn = options.labelWidth(counter ? counterLabel(*labels[l], L"9999") : *labels[l], key.useSmallFont);
         if (drawn > key.width && !paintsIndicator(key.keyCode))
-          warnAt(FieldLabel + l, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " +
+          warnAt(FieldLabel + l, FindingKind::LabelTooWide, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " +
                                      number(std::ceil(drawn)) + " px wide in the " +
                                      (key.useSmallFont ? "small font (" + options.smallFontName
                                                        : "large font (" + options.largeFontName) +
@@ -269,10 +285,10 @@ LayoutCheck checkLayoutText(std::string_view bytes, std::wstring_view fileName, 
   std::unique_ptr<KeyboardLayout> layout = parseLayoutText(bytes, true, &trace);
 
   if (!endsWith(fileName, L".kb"))
-    check.findings.push_back(LayoutFinding{
-        false, 0, 0,
+    check.findings.push_back(fileFinding(
+        FindingKind::FileName,
         "the file name does not end in \".kb\" (lower case), so Keyvista neither lists it in its settings nor "
-        "picks it when its layout is missing; rename it"});
+        "picks it when its layout is missing; rename it"));
 
   if (!layout) {
     LayoutParseTrace headerTrace;
@@ -284,12 +300,12 @@ LayoutCheck checkLayoutText(std::string_view bytes, std::wstring_view fileName, 
 
   if (layout->KBVersion != expectedLayoutVersion)
     check.findings.push_back(findingAt(
-        bytes, trace.headerNameOffsets[HeaderVersion], false,
+        bytes, trace.headerNameOffsets[HeaderVersion], FindingKind::Version,
         "\"KBVersion\" is " + std::to_string(layout->KBVersion) +
             ", not 3: Keyvista does not list the file in its settings, and warns each time it starts with it"));
 
   for (size_t skipped : trace.skipped)
-    check.findings.push_back(findingAt(bytes, skipped, false,
+    check.findings.push_back(findingAt(bytes, skipped, FindingKind::SkippedRecord,
                                        "this record's tag is " + quoted(fileTokenAt(bytes, skipped)) +
                                            ", not \"key\": Keyvista skips the whole record (ten tokens)"));
 
@@ -302,7 +318,7 @@ LayoutCheck checkLayoutText(std::string_view bytes, std::wstring_view fileName, 
     const size_t first = pos - token.size();
     while (nextFileToken(bytes, pos, token)) ++rest;
     check.findings.push_back(findingAt(
-        bytes, first, false,
+        bytes, first, FindingKind::UnreadTokens,
         "the file goes on after the " + std::to_string(layout->keys.size()) +
             " key records that \"nKeysDefined\" declares: Keyvista never reads the " + std::to_string(rest) +
             " token" + (rest == 1 ? "" : "s") + " from here on (about " +
@@ -321,14 +337,20 @@ LayoutCheck checkLayoutFile(const std::wstring& path, const LayoutCheckOptions& 
   // Read as the program reads a layout it loads: no further than one byte past the bound.
   if (readFileUpTo(path, maxLayoutFileBytes + 1, bytes) != FileReadResult::Read) {
     LayoutCheck check;
-    check.findings.push_back(
-        LayoutFinding{true, 0, 0, "the file cannot be read (it is missing, a folder, or not readable)"});
+    check.findings.push_back(fileFinding(FindingKind::Unreadable, unreadable));
     return check;
   }
   if (bytes.size() > maxLayoutFileBytes) {
     LayoutCheck check;
-    check.findings.push_back(LayoutFinding{true, 0, 0, fileTooLarge()});
+    check.findings.push_back(fileFinding(FindingKind::FileTooLarge, fileTooLarge()));
     return check;
   }
   return checkLayoutText(bytes, name, options);
+}
+
+std::string findingLine(const std::string& fileName, const LayoutFinding& finding) {
+  const std::string where = finding.line > 0 ? "line " + std::to_string(finding.line) + ", token " +
+                                                   std::to_string(finding.token) + ": "
+                                             : "";
+  return fileName + ": " + where + (finding.error ? "error: " : "warning: ") + finding.message;
 }

@@ -7,12 +7,34 @@
 #include <string_view>
 #include <vector>
 
+// What a finding is about. Callers choose findings by kind, never by their words, which
+// may be reworded. The errors follow the parser's LayoutFault.
+enum class FindingKind {
+  // Errors: the program does not load the file.
+  Unreadable, FileTooLarge, HeaderIncomplete, RecordIncomplete, NotANumber, OutOfRange, TooManyKeys, DoesNotParse,
+  // Warnings about the file.
+  FileName, Version, SkippedRecord, UnreadTokens,
+  // Warnings about one key (LayoutFinding::key), an overlap about two (key and otherKey).
+  UnknownCode, CoversNothing, OutsideCanvas, UnderRightFrame, UnderBottomFrame, Overlap, UnknownEscape,
+  LabelTooWide,
+};
+
 struct LayoutFinding {
   bool error = false;
   int line = 0;   // 1-based; 0 when the finding is about the file as a whole
   int token = 0;  // 1-based number of the token within its line; 0 with line 0
   std::string message;  // UTF-8
+  FindingKind kind = FindingKind::DoesNotParse;
+  // The index among the layout's keys (file order, KeyboardLayout::keys) of the key the
+  // finding is about, and of the key it overlaps; -1 for none. A number that does not
+  // read is about the key its record would have been.
+  int key = -1;
+  int otherKey = -1;
 };
+
+// A finding as one line, as kblint prints it and the editor lists it:
+// "FILE: line L, token T: warning: MESSAGE" ("FILE: error: MESSAGE" for the file as a whole).
+std::string findingLine(const std::string& fileName, const LayoutFinding& finding);
 
 struct LayoutCheckOptions {
   // Width in pixels of a label drawn with the small or the large font; null skips the

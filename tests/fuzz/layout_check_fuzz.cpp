@@ -1,5 +1,6 @@
 // Any layout file: kblint's check passes exactly the files the program's parser reads, gives
-// one error (placed inside the file) for the others, and never trips over what it explains.
+// one error (placed inside the file) for the others, and never trips over what it explains;
+// each finding names only keys the layout has.
 #include "fuzz_check.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
@@ -9,7 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LayoutCheckOptions options;
   options.labelWidth = [](const std::wstring& label, bool small) { return label.size() * (small ? 9.0 : 12.0); };
   LayoutCheck check = checkLayoutText(bytes, L"fuzz.kb", options);
-  FUZZ_CHECK(check.passed == (parseLayoutText(bytes, true) != nullptr));
+  std::unique_ptr<KeyboardLayout> layout = parseLayoutText(bytes, true);
+  FUZZ_CHECK(check.passed == (layout != nullptr));
+  // A warning names keys of the layout (an overlap an earlier one); an error none that exists.
+  const int keys = layout ? static_cast<int>(layout->keys.size()) : 0;
   int errors = 0;
   int lines = 1;
   for (char c : bytes) lines += c == '\n' || c == '\r';
@@ -17,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     errors += finding.error;
     FUZZ_CHECK(finding.line >= 0 && finding.line <= lines && finding.token >= 0);
     FUZZ_CHECK(!finding.message.empty());
+    FUZZ_CHECK(finding.error == (finding.kind < FindingKind::FileName));
+    FUZZ_CHECK(finding.key >= -1 && (finding.error || finding.key < keys));
+    FUZZ_CHECK(finding.otherKey >= -1 && finding.otherKey < (finding.kind == FindingKind::Overlap ? finding.key : 0));
   }
   FUZZ_CHECK(errors == (check.passed ? 0 : 1));
   return 0;

@@ -97,16 +97,21 @@ TEST(CodeKinds, TheCheckerQuotesTheTablesOwnCodes) {
   for (int code : {300, PeakPerSecond + 1, PadA - 1, PadRightStickRight + 1}) {
     LayoutCheck check = checkLayoutText(layoutWith(code), L"test.kb", LayoutCheckOptions{});
     ASSERT_TRUE(check.passed) << code;
-    bool warned = false;
-    for (const LayoutFinding& finding : check.findings)
-      warned |= finding.message.find("is neither a Windows virtual-key code nor one of Keyvista's codes 1025 to "
-                                     "1065: nothing ever lights this key") != std::string::npos;
-    EXPECT_TRUE(warned) << code;
+    int warned = 0;
+    for (const LayoutFinding& finding : check.findings) {
+      if (finding.kind != FindingKind::UnknownCode) continue;
+      ++warned;
+      EXPECT_NE(finding.message.find("is neither a Windows virtual-key code nor one of Keyvista's codes 1025 to "
+                                     "1065: nothing ever lights this key"),
+                std::string::npos)
+          << finding.message;
+    }
+    EXPECT_EQ(warned, 1) << code;
   }
   for (int code : {65, NumpadEnter, MouseSpeedIndicator, MouseX2, PressesPerSecond, PeakPerSecond, PadA,
                    PadLeftTrigger, PadRightStick, PadRightStickRight}) {
     LayoutCheck check = checkLayoutText(layoutWith(code), L"test.kb", LayoutCheckOptions{});
     for (const LayoutFinding& finding : check.findings)
-      EXPECT_EQ(finding.message.find("nothing ever lights"), std::string::npos) << code;
+      EXPECT_NE(finding.kind, FindingKind::UnknownCode) << code << ": " << finding.message;
   }
 }

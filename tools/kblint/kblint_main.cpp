@@ -39,13 +39,6 @@ int usageError(const std::string& why) {
 // byte stands for itself.
 std::wstring widenArgument(const std::string& text) { return utf8ToWide(text); }
 
-std::string describe(const std::string& file, const LayoutFinding& finding) {
-  std::string where = finding.line > 0
-                          ? "line " + std::to_string(finding.line) + ", token " + std::to_string(finding.token) + ": "
-                          : "";
-  return file + ": " + where + (finding.error ? "error: " : "warning: ") + finding.message;
-}
-
 struct Arguments {
   std::vector<std::string> files;
   std::string settings, output, held;
@@ -66,7 +59,7 @@ int check(const Arguments& args) {
     int warnings = 0;
     for (const LayoutFinding& finding : result.findings) {
       if (!finding.error) ++warnings;
-      std::printf("%s\n", describe(file, finding).c_str());
+      std::printf("%s\n", findingLine(file, finding).c_str());
     }
     if (result.passed) {
       if (warnings)
