@@ -10,7 +10,6 @@
   var selected = -1;
   var waitingForKey = false;
   var fonts = null;
-  var measureContext = document.createElement("canvas").getContext("2d");
   var picture = document.getElementById("picture");
   var context = picture.getContext("2d");
   var firstPictureShown = false;
@@ -56,125 +55,15 @@
     return bytes;
   }
 
-  // ---- fonts, as the window makes them ------------------------------------------------------
+  // ---- fonts and the picture: the shared painter (src/web/painter.js) ---------------------
 
-  // A positive size is the height of the character cell, a negative one the em height; a
-  // width other than 0 is the average character width.
-  function makeFont(setting) {
-    var family = '"' + setting.name.replace(/"/g, "") + '", Arial, sans-serif';
-    // Browsers give the font's extents in whole pixels: taken at 1000 px they are exact enough.
-    measureContext.font = "1000px " + family;
-    var m = measureContext.measureText("Hg");
-    var cellPerEm = ((m.fontBoundingBoxAscent || 905) + (m.fontBoundingBoxDescent || 212)) / 1000;
-    var em = setting.height > 0 ? setting.height / cellPerEm : setting.height < 0 ? -setting.height : 16;
-    var css = em.toFixed(3) + "px " + family;
-    measureContext.font = css;
-    var xScale = 1;
-    if (setting.width !== 0) {
-      var average = measureContext.measureText("abcdefghijklmnopqrstuvwxyz").width / 26;
-      if (average > 0) xScale = Math.abs(setting.width) / average;
-    }
-    return { css: css, xScale: xScale, ascent: em * (m.fontBoundingBoxAscent || 905) / 1000,
-             descent: em * (m.fontBoundingBoxDescent || 212) / 1000 };
-  }
+  function useFonts(settingFonts) { fonts = KeyvistaPainter.makeFonts(settingFonts); }
 
-  function useFonts(settingFonts) {
-    fonts = { large: makeFont(settingFonts.large), small: makeFont(settingFonts.small) };
-  }
+  function labelWidth(text, small) { return KeyvistaPainter.labelWidth(fonts, text, small); }
 
-  function labelWidth(text, small) {
-    var font = small ? fonts.small : fonts.large;
-    measureContext.font = font.css;
-    return measureContext.measureText(text).width * font.xScale;
-  }
-
-  // ---- the picture ----------------------------------------------------------------------
-
-  function colour(argb) {
-    return "rgb(" + ((argb >>> 16) & 255) + "," + ((argb >>> 8) & 255) + "," + (argb & 255) + ")";
-  }
-
-  // One colour per triangle: the mean of its corners (the speed wedge is the only blend).
-  function triangle(v, a, b, c) {
-    var r = 0, g = 0, bl = 0;
-    [a, b, c].forEach(function (i) {
-      var col = v[3 * i + 2];
-      r += (col >>> 16) & 255; g += (col >>> 8) & 255; bl += col & 255;
-    });
-    context.fillStyle = "rgb(" + Math.round(r / 3) + "," + Math.round(g / 3) + "," + Math.round(bl / 3) + ")";
-    context.beginPath();
-    context.moveTo(v[3 * a], v[3 * a + 1]);
-    context.lineTo(v[3 * b], v[3 * b + 1]);
-    context.lineTo(v[3 * c], v[3 * c + 1]);
-    context.closePath();
-    context.fill();
-  }
-
-  // Two triangles of one colour that make an upright rectangle (a key's face) are filled as
-  // one, on the pixels whose centres lie inside it, as Direct3D fills them: no seam, no blur.
-  function rectangle(v, first) {
-    var p = function (k) { return v[3 * (first + k)]; }, q = function (k) { return v[3 * (first + k) + 1]; };
-    var c = v[3 * first + 2];
-    for (var k = 1; k < 6; k++) if (v[3 * (first + k) + 2] !== c) return false;
-    var l = p(0), t = q(0), r = p(1), b = q(2);
-    if (!(q(1) === t && p(2) === r && p(3) === r && q(3) === b && p(4) === l && q(4) === b && p(5) === l && q(5) === t))
-      return false;
-    var x0 = Math.ceil(Math.min(l, r) - 0.5), x1 = Math.ceil(Math.max(l, r) - 0.5);
-    var y0 = Math.ceil(Math.min(t, b) - 0.5), y1 = Math.ceil(Math.max(t, b) - 0.5);
-    context.fillStyle = colour(c);
-    context.fillRect(x0, y0, x1 - x0, y1 - y0);
-    return true;
-  }
-
-  function drawOps(ops) {
-    ops.forEach(function (op) {
-      if (op[0] === 0) {
-        context.fillStyle = colour(op[1]);
-        context.fillRect(0, 0, picture.width, picture.height);
-      } else if (op[0] === 1) {
-        var kind = op[1], count = op[2], v = op[3], n = v.length / 3, i;
-        if (kind === 0) for (i = 0; i < count && i + 2 < n; i++) triangle(v, i, i + 1, i + 2);
-        if (kind === 1) {
-          for (i = 0; i < count && 3 * i + 2 < n; i++) {
-            if (i + 1 < count && 3 * i + 5 < n && rectangle(v, 3 * i)) { i++; continue; }
-            triangle(v, 3 * i, 3 * i + 1, 3 * i + 2);
-          }
-        }
-        if (kind === 2) {
-          context.lineWidth = 1;
-          for (i = 0; i < count && i + 1 < n; i++) {
-            context.strokeStyle = colour(v[3 * i + 2]);
-            context.beginPath();
-            context.moveTo(v[3 * i] + 0.5, v[3 * i + 1] + 0.5);
-            context.lineTo(v[3 * i + 3] + 0.5, v[3 * i + 4] + 0.5);
-            context.stroke();
-          }
-        }
-      } else if (op[0] === 2) {
-        var text = op[1], l = op[2], t = op[3], r = op[4], b = op[5], font = op[6] ? fonts.small : fonts.large;
-        var width = labelWidth(text, op[6]);
-        var x = Math.floor(l + ((r - l) - width) / 2);
-        var top = Math.floor(t + ((b - t) - (font.ascent + font.descent)) / 2);
-        context.save();
-        context.beginPath();
-        context.rect(l, t, r - l, b - t);
-        context.clip();
-        context.font = font.css;
-        context.fillStyle = colour(op[7]);
-        context.textBaseline = "alphabetic";
-        context.textAlign = "left";
-        context.translate(x, top + font.ascent);
-        context.scale(font.xScale, 1);
-        context.fillText(text, 0, 0);
-        context.restore();
-      }
-    });
-  }
-
+  // The key's area as the checker judges it (the engine's keyArea).
   function keyBox(k) {
-    // The speed indicator covers its top-left square.
-    var h = k.code === 1028 ? k.w : k.h;
-    return { l: Math.min(k.x, k.x + k.w), t: Math.min(k.y, k.y + h), r: Math.max(k.x, k.x + k.w), b: Math.max(k.y, k.y + h) };
+    return { l: k.box[0], t: k.box[1], r: k.box[2], b: k.box[3] };
   }
 
   function hatch(box, style) {
@@ -221,9 +110,10 @@
       }
     });
     if (frameBand) {
+      var room = doc.frameRoom;
       context.fillStyle = "rgba(255,140,0,0.18)";
-      context.fillRect(doc.width - 10, 0, 10, doc.height);
-      context.fillRect(0, doc.height - 40, doc.width - 10, 40);
+      context.fillRect(doc.width - room.right, 0, room.right, doc.height);
+      context.fillRect(0, doc.height - room.bottom, doc.width - room.right, room.bottom);
     }
   }
 
@@ -258,7 +148,7 @@
     var heldCode = $("show-held").checked && selected >= 0 && doc.keys[selected] ? doc.keys[selected].code : -1;
     var ops = json(call("kv_frame", { ret: "number", args: ["number", "number", "number"] },
                         [$("shift").checked ? 1 : 0, $("caps").checked ? 1 : 0, heldCode]));
-    drawOps(ops);
+    KeyvistaPainter.paint(context, ops, fonts);
     drawFindings();
     drawSelection();
     if (!firstPictureShown) {
@@ -270,9 +160,8 @@
   // ---- the panels -----------------------------------------------------------------------
 
   function describeField(f) {
-    if (f.line <= 5 || f.token < 2) return "";
     return ["", "tag", "code", "left", "top", "width", "height", "label", "shifted label", "Caps Lock flag",
-            "small-font flag"][f.token] || "";
+            "small-font flag"][f.field] || "";
   }
 
   function listFindings(list, findings, withOk) {
@@ -303,7 +192,7 @@
   function showKey() {
     var k = selected >= 0 ? doc.keys[selected] : null;
     $("key-panel").disabled = !k;
-    $("key-number").textContent = k ? (selected + 1) + " of " + doc.keys.length + " (line " + (selected + 6) + ")" : "";
+    $("key-number").textContent = k ? (selected + 1) + " of " + doc.keys.length + " (line " + k.line + ")" : "";
     if (!k) return;
     var active = document.activeElement;
     function set(id, value) { if ($(id) !== active) $(id).value = value; }
@@ -576,12 +465,13 @@
     changed();
   });
 
-  // A free place for a new key: the first spot of a 48 px grid that no key covers.
+  // A free place for a new key: the first spot of a 48 px grid that no key covers, clear of
+  // the window frame.
   $("add-key").addEventListener("click", function () {
-    var size = 46, place = { x: 11, y: 11 };
+    var size = 46, place = { x: 11, y: 11 }, room = doc.frameRoom;
     search:
-    for (var y = 11; y + size <= Math.max(doc.height - 40, 57); y += 48) {
-      for (var x = 11; x + size <= Math.max(doc.width - 10, 57); x += 48) {
+    for (var y = 11; y + size <= Math.max(doc.height - room.bottom, 57); y += 48) {
+      for (var x = 11; x + size <= Math.max(doc.width - room.right, 57); x += 48) {
         var free = doc.keys.every(function (k) {
           var b = keyBox(k);
           return x + size <= b.l || b.r <= x || y + size <= b.t || b.b <= y;

@@ -3,6 +3,7 @@
 // composition, for the page to call from JavaScript (built with Emscripten).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,12 +19,16 @@
 #include "config/live_settings.h"
 #include "config/settings_defaults.h"
 #include "config/text_ops.h"
+#include "layout/key_cover.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
+#include "layout/layout_writer.h"
 #include "platform/text_encoding.h"
 #include "render/canvas.h"
 #include "render/font_settings.h"
 #include "render/frame.h"
+#include "web/draw_ops.h"
+#include "web/json_text.h"
 
 // The page measures a label in the font the settings give, as the window would draw it.
 EM_JS(double, measureLabelOnPage, (const char* utf8, int smallFont), {
@@ -53,151 +58,18 @@ std::string fileBytes;
 
 // ---- text -------------------------------------------------------------------------------
 
-void appendJsonString(std::string& out, const std::string& utf8) {
-  out += '"';
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
-
-std::string jsonString(const std::string& utf8) {
-  std::string out;
-  appendJsonString(out, utf8);
-  return out;
-}
-
-std::string jsonNumber(double value) {
-  if (!std::isfinite(value)) return value > 0 ? "1e308" : value < 0 ? "-1e308" : "0";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
-}
-
-// The shortest decimal that reads back as the same float, without an exponent where that
-// stays short: what a person would have typed.
-std::string formatCoordinate(float value) {
-  if (std::isinf(value)) return value > 0 ? "1e39" : "-1e39";
-  if (value == 0) return "0";
-  char text[64];
-  for (int precision = 1; precision <= 9; ++precision) {
-    std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-    if (std::strtof(text, nullptr) == value) break;
-  }
-  std::string out = text;
-  const size_t e = out.find('e');
-  if (e != std::string::npos) {
-    const int exponent = std::atoi(out.c_str() + e + 1);
-    if (exponent >= -6 && exponent < 12) {
-      const int digits = static_cast<int>(out.substr(0, e).size()) - (out[0] == '-') - (out.find('.') < e);
-      std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
-      out = text;
-    }
-  }
-  return out;
-}
-
-// ---- labels -----------------------------------------------------------------------------
-
-// Each character that an escape stands for, with the escape the layouts write for it,
-// taken from the program's own unescaping so the two can never disagree.
-struct Escape {
-  wchar_t character;
-  std::string sequence;
-};
-
-const std::vector<Escape>& escapeTable() {
-  static const std::vector<Escape> table = [] {
-    std::vector<std::string> candidates;
-    const char vowels[] = "AOEIUaoeiu";
-    for (const char* v = vowels; *v; ++v) {
-      const std::string c(1, *v);
-      for (const std::string& form : {"%\"" + c + "%", "%~" + c + "%", "%^" + c + "%", "%'" + c + "%", "%" + c + "'%"})
-        candidates.push_back(form);
-    }
-    for (const char* named : {"%/o%", "%/O%", "%ae%", "%AE%", "%oe%", "%OE%", "%,c%", "%,C%", "%''%", "%par%",
-                              "%circle%", "%mu%", "%sqr%", "%gbp%", "%ss%", "%oa%", "%OA%", "%half%", "%diaeresis%",
-                              "%currency%", "%up%", "%down%", "%left%", "%right%", "%return%", "%shift%", "%lup%"})
-      candidates.push_back(named);
-    std::vector<Escape> found;
-    for (const std::string& sequence : candidates) {
-      const std::wstring shown = unescapeLabel(std::wstring(sequence.begin(), sequence.end()));
-      if (shown.size() != 1) continue;
-      bool known = false;
-      for (const Escape& e : found) known = known || e.character == shown[0];
-      if (!known) found.push_back(Escape{shown[0], sequence});  // the first form wins, as the layouts write it
-    }
-    return found;
-  }();
-  return table;
-}
-
-// The label token for a text, or an empty string when no token shows exactly that text.
-std::string escapeLabel(const std::wstring& text, std::string& why) {
-  if (text.empty()) return "%0%";
-  if (text.size() > maxLabelLength) {
-    why = "a label keeps at most " + std::to_string(maxLabelLength) + " characters";
-    return "";
-  }
-  // Plain, then with "%0%" after the character that follows each literal percent sign,
-  // which keeps that sign from starting an escape.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    std::string token;
-    bool afterPercent = false;
-    for (wchar_t c : text) {
-      const Escape* escape = nullptr;
-      for (const Escape& e : escapeTable())
-        if (e.character == c) escape = &e;
-      if (c == L' ') {
-        token += "%20%";
-      } else if (escape) {
-        token += escape->sequence;
-      } else if (static_cast<uint32_t>(c) <= 0xFF && !isFileWhitespace(static_cast<unsigned>(c))) {
-        token += static_cast<char>(static_cast<unsigned char>(c));
-      } else {
-        why = "the file cannot hold " +
-              (isFileWhitespace(static_cast<unsigned>(c)) ? std::string("a tab or line break")
-                                                          : "\"" + wideToUtf8(std::wstring(1, c)) + "\"") +
-              ": it holds one byte per character, and no escape stands for it";
-        return "";
-      }
-      if (attempt == 1 && afterPercent) token += "%0%";
-      afterPercent = c == L'%';
-    }
-    if (unescapeLabel(widenLatin1(token)) == text) return token;
-  }
-  why = "no label token shows exactly this text: Keyvista would read its \"%\" signs as an escape";
-  return "";
-}
+// Enough digits for a double: an edge of a key's area, the sum of two floats.
+std::string jsonDouble(double value) { return jsonNumber(value, 17); }
 
 // ---- the file ---------------------------------------------------------------------------
 
-std::string documentText(const Document& d) {
-  std::string out = "width " + std::to_string(d.width) + "\r\nheight " + std::to_string(d.height) +
-                    "\r\nnKeysDefined " + std::to_string(d.keys.size()) + "\r\nKBVersion " +
-                    std::to_string(d.version) + "\r\ncategory " + d.category + "\r\n";
-  for (const EditorKey& k : d.keys) {
-    out += "key " + std::to_string(k.key.keyCode) + " " + formatCoordinate(k.key.x) + " " + formatCoordinate(k.key.y) +
-           " " + formatCoordinate(k.key.width) + " " + formatCoordinate(k.key.height) + " " + k.label + " " +
-           k.shiftedLabel + " " + (k.key.capsInvertsShift ? "1" : "0") + " " + (k.key.useSmallFont ? "1" : "0") +
-           "\r\n";
-  }
-  return out;
-}
-
+// With the field of a record the finding points at in a canonical file (a KeyRecordField;
+// 0 for the tag, the header and the file as a whole), for the page to name.
 std::string findingJson(const LayoutFinding& f, const std::string& fileName) {
+  const int field = f.line > canonicalHeaderLines && f.token > FieldTag ? f.token : 0;
   return "{\"error\":" + std::string(f.error ? "true" : "false") + ",\"line\":" + std::to_string(f.line) +
-         ",\"token\":" + std::to_string(f.token) + ",\"message\":" + jsonString(f.message) +
-         ",\"text\":" + jsonString(findingLine(fileName, f));
+         ",\"token\":" + std::to_string(f.token) + ",\"field\":" + std::to_string(field) +
+         ",\"message\":" + jsonString(f.message) + ",\"text\":" + jsonString(findingLine(fileName, f));
 }
 
 // How the picture marks a finding: overlaps hatched, keys at or past the canvas's edges
@@ -230,37 +102,7 @@ std::string fontJson(const FontSettings& f) {
          ",\"width\":" + std::to_string(f.width) + "}";
 }
 
-// ---- the picture ------------------------------------------------------------------------
-
-// Records what the frame draws as a list the page paints on its canvas.
-struct Recording {
-  std::string ops;
-  void add(const std::string& op) {
-    if (!ops.empty()) ops += ',';
-    ops += op;
-  }
-};
-
-Recording& recording(void* target) { return *static_cast<Recording*>(target); }
-
-void recordBegin(void* target, uint32_t color) { recording(target).add("[0," + std::to_string(color) + "]"); }
-
-void recordVertices(void* target, PrimitiveKind kind, const ScreenVertex* v, int vertexCount, int primitiveCount) {
-  std::string op = "[1," + std::to_string(static_cast<int>(kind)) + "," + std::to_string(primitiveCount) + ",[";
-  for (int i = 0; i < vertexCount; ++i) {
-    if (i) op += ',';
-    op += jsonNumber(v[i].x) + "," + jsonNumber(v[i].y) + "," + std::to_string(v[i].color);
-  }
-  recording(target).add(op + "]]");
-}
-
-void recordLabel(void* target, const std::wstring& text, const LabelRect& r, bool smallFont, uint32_t color) {
-  recording(target).add("[2," + jsonString(wideToUtf8(text)) + "," + std::to_string(r.left) + "," +
-                        std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom) +
-                        "," + (smallFont ? "1" : "0") + "," + std::to_string(color) + "]");
-}
-
-void recordPresent(void* target) { recording(target).add("[3]"); }
+// ---- the document as the program's records ----------------------------------------------
 
 KeyboardLayout layoutOf(const Document& d) {
   KeyboardLayout layout;
@@ -268,8 +110,23 @@ KeyboardLayout layoutOf(const Document& d) {
   layout.height = d.height;
   layout.nKeysDefined = static_cast<int32_t>(d.keys.size());
   layout.KBVersion = d.version;
+  layout.category = widenLatin1(d.category);
   for (const EditorKey& k : d.keys) layout.keys.push_back(k.key);
   return layout;
+}
+
+// The bytes the document saves as.
+std::string documentText(const Document& d) {
+  std::vector<LabelTokens> labels;
+  for (const EditorKey& k : d.keys) labels.push_back(LabelTokens{k.label, k.shiftedLabel});
+  return canonicalLayoutText(layoutOf(d), labels);
+}
+
+// The key's area as the page draws and hit-tests it: left, top, right, bottom, each pair in
+// order whatever the signs of the width and height.
+std::string boxJson(const KeyArea& a) {
+  return "[" + jsonDouble(std::min(a.left, a.right)) + "," + jsonDouble(std::min(a.top, a.bottom)) + "," +
+         jsonDouble(std::max(a.left, a.right)) + "," + jsonDouble(std::max(a.top, a.bottom)) + "]";
 }
 
 bool validIndex(int index) { return index >= 0 && static_cast<size_t>(index) < doc.keys.size(); }
@@ -341,7 +198,8 @@ EMSCRIPTEN_KEEPALIVE const char* kv_document() {
   std::string out = "{\"width\":" + std::to_string(doc.width) + ",\"height\":" + std::to_string(doc.height) +
                     ",\"version\":" + std::to_string(doc.version) + ",\"category\":" +
                     jsonString(latin1ToUtf8(doc.category)) + ",\"fileName\":" + jsonString(doc.fileName) +
-                    ",\"keys\":[";
+                    ",\"frameRoom\":{\"right\":" + std::to_string(frameRoomRight) +
+                    ",\"bottom\":" + std::to_string(frameRoomBottom) + "},\"keys\":[";
   for (size_t i = 0; i < doc.keys.size(); ++i) {
     const EditorKey& k = doc.keys[i];
     const char* name = inputCodeName(k.key.keyCode);
@@ -352,7 +210,8 @@ EMSCRIPTEN_KEEPALIVE const char* kv_document() {
            ",\"shifted\":" + jsonString(wideToUtf8(k.key.shiftedLabel)) + ",\"labelToken\":" +
            jsonString(latin1ToUtf8(k.label)) + ",\"shiftedToken\":" + jsonString(latin1ToUtf8(k.shiftedLabel)) +
            ",\"caps\":" + (k.key.capsInvertsShift ? "true" : "false") +
-           ",\"small\":" + (k.key.useSmallFont ? "true" : "false") + "}";
+           ",\"small\":" + (k.key.useSmallFont ? "true" : "false") + ",\"line\":" +
+           std::to_string(canonicalRecordLine(static_cast<int>(i))) + ",\"box\":" + boxJson(keyArea(k.key)) + "}";
   }
   return hand(out + "]}");
 }
@@ -373,7 +232,7 @@ EMSCRIPTEN_KEEPALIVE const char* kv_check() {
   return hand(out + "]}");
 }
 
-// One frame as the program draws it, as a list of drawing steps.
+// One frame as the program draws it, as the draw operations of web/draw_ops.h.
 EMSCRIPTEN_KEEPALIVE const char* kv_frame(int shift, int capsLock, int heldCode) {
   const KeyboardLayout layout = layoutOf(doc);
   const LayoutDrawing drawing = prepareLayoutDrawing(layout);
@@ -384,15 +243,9 @@ EMSCRIPTEN_KEEPALIVE const char* kv_frame(int shift, int capsLock, int heldCode)
   state.capsLockOn = capsLock != 0;
   state.colors = readFrameSettings(settings);
   state.indicator = readMouseIndicatorSettings(settings);
-  Recording rec;
-  Canvas canvas;
-  canvas.target = &rec;
-  canvas.beginFrame = recordBegin;
-  canvas.drawVertices = recordVertices;
-  canvas.drawLabel = recordLabel;
-  canvas.present = recordPresent;
-  composeFrame(canvas, drawing, state);
-  return hand("[" + rec.ops + "]");
+  DrawRecording recording;
+  composeFrame(recordingCanvas(recording), drawing, state);
+  return hand(drawOpsJson(recording));
 }
 
 // Takes the settings file's colours and fonts; hands back the fonts.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the layout editor page into OUT (default build-editor/editor): the page's own
-# files, the program's parser, checker, label escapes and frame composition compiled to
-# WebAssembly and embedded in engine.js, and the shipped layouts as layouts.js. The folder
+# files, the program's parser, checker, label escapes, canonical writer and frame
+# composition compiled to WebAssembly and embedded in engine.js, the shared painter of
+# recorded frames (src/web/painter.js), and the shipped layouts as layouts.js. The folder
 # opens by double-click (file://) with no server.
 #   scripts/build_editor.sh [OUT]
 set -euo pipefail
@@ -14,12 +15,13 @@ mkdir -p "$out" "$objects"
 # node installed elsewhere does not search.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
-sources="src/layout/layout_parser.cpp src/layout/label_escapes.cpp src/layout/layout_check.cpp
+sources="src/layout/layout_parser.cpp src/layout/label_escapes.cpp src/layout/layout_check.cpp src/layout/key_cover.cpp
+src/layout/layout_writer.cpp
 src/config/text_ops.cpp src/config/config_store.cpp src/config/settings_defaults.cpp src/config/live_settings.cpp
 src/config/colors.cpp src/config/optional_settings.cpp src/config/key_combination.cpp src/render/frame.cpp src/render/mouse_indicator.cpp src/render/font_settings.cpp
 src/render/pad_paint.cpp src/input/gamepad.cpp
 src/input/input_state.cpp src/input/pause.cpp src/input/press_counts.cpp src/codes/code_names.cpp src/codes/counter_label.cpp src/platform/files_posix.cpp src/platform/input_lock_posix.cpp
-src/platform/text_encoding.cpp
+src/platform/text_encoding.cpp src/web/draw_ops.cpp src/web/json_text.cpp
 editor/engine.cpp"
 
 flags="-std=c++17 -Os -I$repo/src -Wall -Wextra"
@@ -45,6 +47,8 @@ em++ -Os "${objs[@]}" -o "$out/engine.js" -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPOR
   -sEXPORTED_RUNTIME_METHODS='["ccall","HEAPU8","UTF8ToString","stringToUTF8","lengthBytesUTF8"]'
 
 cp "$repo"/editor/index.html "$repo"/editor/editor.js "$repo"/editor/editor.css "$repo"/editor/keymaps.js "$out/"
+# The painter of the recorded frames, which every page that shows frames shares.
+cp "$repo"/src/web/painter.js "$out/"
 # The shipped layouts, for starting from one without reading files the page may not fetch.
 python3 - "$repo/layouts" "$out/layouts.js" <<'PY'
 import json, os, sys

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes every shipped layout file in layouts/ from one geometry, so they stay consistent.
+"""Describes every shipped layout in layouts/ from one geometry; kblint write, the program's canonical writer, writes the files.
 
 Positions are in key units of 48 px; every key face is inset by 1 px so neighbours show a
-2 px gap. The canvas leaves room right of and below the keys for the window frame, which
-takes its share of the outer size the window gets from the canvas (kblint checks it).
+2 px gap. kblint fits the canvas around the keys with the margin below and adds the room
+the window frame takes of the canvas (kblint check warns of keys under it).
 
 Key codes are Windows virtual-key codes (the VK_ values of winuser.h; digits and letters
 are their ASCII codes) as the keyboard layout of each language reports them for the key at
@@ -11,15 +11,22 @@ that place, and Keyvista's own codes above 1024 for the keypad Enter, the mouse 
 Labels use the layout format's escapes where one exists; other Latin-1 characters are
 written as their single byte.
 
-  python3 tools/make_layouts.py          writes every layout
-  python3 tools/make_layouts.py --check  exits 1 when a written file differs from its source
+  python3 tools/make_layouts.py [--kblint build-native/kblint]          writes every layout
+  python3 tools/make_layouts.py [--kblint build-native/kblint] --check  exits 1 when a file differs from
+                                                                        what its description writes
 """
+import argparse
+import json
 import os
+import subprocess
 import sys
 
 UNIT = 48
 HERE = os.path.dirname(os.path.abspath(__file__))
 LAYOUTS = os.path.join(HERE, "..", "layouts")
+# Right of and below the last key's 1 px inset, besides the window frame's room: 16 px to
+# the right, 10 px below, as the keys start 10 px in.
+MARGIN = (1 + 16, 1 + 10)
 
 # Virtual-key codes by their winuser.h names.
 VK = dict(BACK=0x08, TAB=0x09, RETURN=0x0D, PAUSE=0x13, CAPITAL=0x14, ESCAPE=0x1B, SPACE=0x20, PRIOR=0x21,
@@ -52,21 +59,16 @@ class Board:
         for i, ch in enumerate(text):
             self.key(ord(ch.upper()), start_col + i, row, 1, 1, ch, ch.upper(), caps=1)
 
-    def text(self, category):
-        right = max(k[1] + k[3] for k in self.keys)
-        bottom_edge = max(k[2] + k[4] for k in self.keys)
-        width = int(right + 1 + 26)
-        height = int(bottom_edge + 1 + 50)
-        lines = ["width %d" % width, "height %d" % height, "nKeysDefined %d" % len(self.keys), "KBVersion 3",
-                 "category %s" % category]
-        for code, x, y, w, h, label, shifted, caps, small in self.keys:
-            lines.append("key %d %s %s %s %s %s %s %d %d" % (code, num(x), num(y), num(w), num(h), label, shifted,
-                                                             caps, small))
-        return "\r\n".join(lines) + "\r\n"
+    def description(self, category):
+        """What kblint write takes: coordinates to two decimals, labels as their tokens."""
+        return {"category": category, "margin": list(MARGIN),
+                "keys": [dict(code=code, x=num(x), y=num(y), w=num(w), h=num(h), label=label, shifted=shifted,
+                              caps=caps, small=small)
+                         for code, x, y, w, h, label, shifted, caps, small in self.keys]}
 
 
 def num(v):
-    return ("%.2f" % v).rstrip("0").rstrip(".")
+    return float("%.2f" % v)
 
 
 # ---- the parts boards are made of --------------------------------------------------------
@@ -422,12 +424,24 @@ LAYOUTS_BY_FILE = [
 ]
 
 
+def written(kblint, description):
+    """The file kblint write makes of a description."""
+    run = subprocess.run([kblint, "write"], input=json.dumps(description).encode("ascii"), capture_output=True)
+    if run.returncode != 0:
+        sys.exit("kblint write: " + run.stderr.decode("utf-8", "replace"))
+    return run.stdout
+
+
 def main():
-    check = "--check" in sys.argv[1:]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kblint", default=os.path.join(HERE, "..", "build-native", "kblint"))
+    parser.add_argument("--check", action="store_true")
+    args = parser.parse_args()
+    check = args.check
     stale = []
     for name, category, make in LAYOUTS_BY_FILE:
         board = make()
-        data = board.text(category).encode("latin-1")
+        data = written(args.kblint, board.description(category))
         path = os.path.normpath(os.path.join(LAYOUTS, name))
         if check:
             with open(path, "rb") as f:

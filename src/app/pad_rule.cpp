@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "layout/key_cover.h"
 #include "layout/keyboard_layout.h"
 
 bool layoutShowsPad(const KeyboardLayout& layout) {

@@ -93,11 +93,6 @@ PadPicture padPicture(const PadReading& reading, int32_t deadZonePercent) {
   return picture;
 }
 
-float stickCircleRadius(float width, float height) {
-  const float shorter = std::fabs(width) < std::fabs(height) ? std::fabs(width) : std::fabs(height);
-  return shorter * 0.45f;
-}
-
 bool padPictureChanged(const PadPicture& before, const PadPicture& after, const PadPixels& pixels) {
   if (before.connected != after.connected || before.held != after.held) return true;
   for (int side = 0; side < 2; ++side) {

@@ -78,8 +78,6 @@ PadPicture padPicture(const PadReading& reading, int32_t deadZonePercent);
 
 // The fraction of a trigger key filled from the bottom.
 inline float triggerFill(uint8_t pull) { return pull / 255.0f; }
-// The stick circle's radius in a key of this size: 45 % of the shorter side.
-float stickCircleRadius(float width, float height);
 
 // The largest pad keys of the layout in pixels: a change shows first on them.
 struct PadPixels {

@@ -118,6 +118,9 @@ bool applyHeaderEntry(KeyboardLayout& layout, std::wstring_view name, std::wstri
 
 // The label with its "%...%" escapes replaced.
 std::wstring unescapeLabel(std::wstring label);
+// The label token that shows `text` once unescaped, with the escapes the shipped layouts
+// use; empty, with `why` (UTF-8), when no token shows exactly that text.
+std::string escapeLabel(const std::wstring& text, std::string& why);
 
 // The value of the first "KBVersion" header entry; 0 when there is none or it cannot be read.
 int32_t probeLayoutVersion(const std::wstring& path);

@@ -1,7 +1,10 @@
-// The "%...%" escapes of layout labels and the characters they stand for (unescapeLabel of
-// keyboard_layout.h).
+// The "%...%" escapes of layout labels and the characters they stand for: unescapeLabel,
+// and escapeLabel, its inverse, from the one table (keyboard_layout.h).
+#include <cstdint>
+
 #include "config/text_ops.h"
 #include "layout/keyboard_layout.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -38,6 +41,30 @@ const Escape namedEscapes[] = {
     {L"%0%", L""},
 };
 
+// Each character that an escape stands for, with the escape the layouts write for it: the
+// first in the table's order, as the shipped layouts write them.
+struct CharacterEscape {
+  wchar_t character;
+  const wchar_t* sequence;
+};
+
+const std::vector<CharacterEscape>& characterEscapes() {
+  static const std::vector<CharacterEscape> table = [] {
+    std::vector<CharacterEscape> found;
+    auto add = [&](const Escape& e) {
+      const std::wstring shown = unescapeLabel(e.sequence);
+      if (shown.size() != 1) return;
+      for (const CharacterEscape& known : found)
+        if (known.character == shown[0]) return;
+      found.push_back(CharacterEscape{shown[0], e.sequence});
+    };
+    for (const Escape& e : accentEscapes) add(e);
+    for (const Escape& e : namedEscapes) add(e);
+    return found;
+  }();
+  return table;
+}
+
 }  // namespace
 
 std::wstring unescapeLabel(std::wstring label) {
@@ -46,4 +73,41 @@ std::wstring unescapeLabel(std::wstring label) {
   for (const Escape& e : accentEscapes) label = replaceAll(std::move(label), e.sequence, e.replacement);
   for (const Escape& e : namedEscapes) label = replaceAll(std::move(label), e.sequence, e.replacement);
   return label;
+}
+
+std::string escapeLabel(const std::wstring& text, std::string& why) {
+  if (text.empty()) return "%0%";
+  if (text.size() > maxLabelLength) {
+    why = "a label keeps at most " + std::to_string(maxLabelLength) + " characters";
+    return "";
+  }
+  // Plain, then with "%0%" after the character that follows each literal percent sign,
+  // which keeps that sign from starting an escape.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string token;
+    bool afterPercent = false;
+    for (wchar_t c : text) {
+      const CharacterEscape* escape = nullptr;
+      for (const CharacterEscape& e : characterEscapes())
+        if (e.character == c) escape = &e;
+      if (c == L' ') {
+        token += "%20%";
+      } else if (escape) {
+        token += narrowLatin1(escape->sequence);
+      } else if (static_cast<uint32_t>(c) <= 0xFF && !isFileWhitespace(static_cast<unsigned>(c))) {
+        token += static_cast<char>(static_cast<unsigned char>(c));
+      } else {
+        why = "the file cannot hold " +
+              (isFileWhitespace(static_cast<unsigned>(c)) ? std::string("a tab or line break")
+                                                          : "\"" + wideToUtf8(std::wstring(1, c)) + "\"") +
+              ": it holds one byte per character, and no escape stands for it";
+        return "";
+      }
+      if (attempt == 1 && afterPercent) token += "%0%";
+      afterPercent = c == L'%';
+    }
+    if (unescapeLabel(widenLatin1(token)) == text) return token;
+  }
+  why = "no label token shows exactly this text: Keyvista would read its \"%\" signs as an escape";
+  return "";
 }

@@ -10,6 +10,7 @@
 #include "codes/code_names.h"
 #include "codes/counter_label.h"
 #include "config/text_ops.h"
+#include "layout/key_cover.h"
 #include "layout/keyboard_layout.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
@@ -164,16 +165,6 @@ LayoutFinding describeFailure(std::string_view bytes, const LayoutParseTrace& tr
 
 bool isKnownCode(int32_t code) { return inputCodeName(code) != nullptr; }
 
-struct Extent {
-  double left, top, right, bottom;
-};
-
-// What a key covers on the canvas: the speed indicator draws a ring in its top-left square.
-Extent extentOf(const KeyDefinition& key) {
-  const double height = paintsIndicator(key.keyCode) ? key.width : key.height;
-  return Extent{key.x, key.y, static_cast<double>(key.x) + key.width, static_cast<double>(key.y) + height};
-}
-
 std::string keyName(const KeyDefinition& key) {
   const char* name = inputCodeName(key.keyCode);
   return "key " + std::to_string(key.keyCode) + (name ? std::string(" (") + name + ")" : std::string());
@@ -225,7 +216,7 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
            " is neither a Windows virtual-key code nor one of Keyvista's codes " + std::to_string(lowestOwnCode) +
            " to " + std::to_string(highestOwnCode) + ": nothing ever lights this key");
 
-    const Extent e = extentOf(key);
+    const KeyArea e = keyArea(key);
     if (!(key.width > 0) || !(key.height > 0)) {
       warn(FindingKind::CoversNothing, keyName(key) + " has a width of " + number(key.width) + " and a height of " + number(key.height) +
            ": it covers nothing");
@@ -241,7 +232,7 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
     }
 
     for (size_t j = 0; j < i; ++j) {
-      const Extent o = extentOf(layout.keys[j]);
+      const KeyArea o = keyArea(layout.keys[j]);
       if (std::min(e.right, o.right) > std::max(e.left, o.left) && std::min(e.bottom, o.bottom) > std::max(e.top, o.top))
         findings.push_back(findingAt(bytes, at, FindingKind::Overlap,
                                      keyName(key) + " overlaps " + keyName(layout.keys[j]) + " of line " +

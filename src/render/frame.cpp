@@ -10,6 +10,7 @@
 #include "input/input_state.h"
 #include "input/pause.h"
 #include "input/press_counts.h"
+#include "layout/key_cover.h"
 #include "layout/keyboard_layout.h"
 #include "platform/int32_range.h"
 #include "render/mouse_indicator.h"
@@ -17,39 +18,9 @@
 
 namespace {
 
-// The area a key can paint, as a box open on every side. The face covers the pixels whose
-// centres lie in [x, x + width); the label is clipped to its truncated rectangle, which can
-// reach a pixel further. An outline paints one more pixel on the far edges, so with
-// outlines the box grows by a pixel all round. The speed indicator paints its ring and the
-// dot that sits on it; a stick's dot can reach a little past its key.
-struct PixelBox {
-  float left, top, right, bottom;
-};
-
-PixelBox paintedBox(const KeyDefinition& key, bool withOutline) {
-  if (paintsIndicator(key.keyCode)) {
-    const float radius = std::fabs(key.width) * 0.5f, reach = radius * 1.2f + 2.0f;
-    const float cx = key.x + key.width * 0.5f, cy = key.y + key.width * 0.5f;
-    return PixelBox{cx - reach, cy - reach, cx + reach, cy + reach};
-  }
-  const LabelRect text = keyTextRect(key);
-  const float l = std::min({key.x, key.x + key.width, static_cast<float>(text.left)});
-  const float r = std::max({key.x, key.x + key.width, static_cast<float>(text.right)});
-  const float t = std::min({key.y, key.y + key.height, static_cast<float>(text.top)});
-  const float b = std::max({key.y, key.y + key.height, static_cast<float>(text.bottom)});
-  const float grow = withOutline ? 1.0f : 0.0f;
-  PixelBox box{l - grow, t - grow, r + grow, b + grow};
-  if (codeKindOf(key.keyCode).paint == CodePaint::StickMarks) {
-    const float reach = stickMarksReach(key), cx = key.x + key.width * 0.5f, cy = key.y + key.height * 0.5f;
-    box = PixelBox{std::min(box.left, cx - reach), std::min(box.top, cy - reach), std::max(box.right, cx + reach),
-                   std::max(box.bottom, cy + reach)};
-  }
-  return box;
-}
-
 // Open boxes: keys that only touch paint no pixel in common (without outlines). A box with
 // a NaN edge meets everything, so such a key is never moved past another.
-bool boxesMeet(const PixelBox& a, const PixelBox& b) {
+bool boxesMeet(const KeyCover& a, const KeyCover& b) {
   return !(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top);
 }
 
@@ -115,15 +86,15 @@ bool useShiftedLabel(bool capsInvertsShift, bool shiftDown, bool capsLockOn) {
 }
 
 LabelRect keyTextRect(const KeyDefinition& key) {
-  return LabelRect{clampToInt32(key.x), clampToInt32(key.y), clampToInt32(key.x + key.width),
-                   clampToInt32(key.y + key.height)};
+  const KeyLabelBox box = keyLabelBox(key);
+  return LabelRect{box.left, box.top, box.right, box.bottom};
 }
 
 LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
   LayoutDrawing drawing;
   drawing.layout = &layout;
   const size_t count = layout.keys.size();
-  std::vector<PixelBox> plain, outlined;
+  std::vector<KeyCover> plain, outlined;
   plain.reserve(count);
   outlined.reserve(count);
   drawing.overlapsEarlier.assign(count, false);
@@ -134,8 +105,8 @@ LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
     if (paint == CodePaint::TriggerFill || paint == CodePaint::StickMarks) drawing.hasPadLevels = true;
     if (paintsIndicator(key.keyCode)) drawing.hasIndicator = true;
     else if (key.keyCode <= highestInputCode) drawing.shownCodes.set(key.keyCode);
-    plain.push_back(paintedBox(key, false));
-    outlined.push_back(paintedBox(key, true));
+    plain.push_back(keyPaintedCover(key, false));
+    outlined.push_back(keyPaintedCover(key, true));
     for (size_t j = 0; j < i && !drawing.overlapsEarlier[i]; ++j)
       if (boxesMeet(plain[i], plain[j])) drawing.overlapsEarlier[i] = true;
     drawing.overlapsEarlierWithOutlines[i] = drawing.overlapsEarlier[i];

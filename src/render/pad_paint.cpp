@@ -14,7 +14,3 @@ void drawStickMarks(const Canvas& canvas, const KeyDefinition& key, const StickP
   drawCircleOutline(canvas, centerX, centerY, radius, color);
   fillCircle(canvas, centerX + position.x * radius, centerY - position.y * radius, radius * stickDotShare, color);
 }
-
-float stickMarksReach(const KeyDefinition& key) {
-  return stickCircleRadius(key.width, key.height) * (1.0f + stickDotShare);
-}

@@ -4,21 +4,15 @@
 #include <cstdint>
 
 #include "input/gamepad.h"
+#include "layout/key_cover.h"
 #include "render/canvas.h"
 
 struct KeyDefinition;
-
-// The dot's radius as a share of the circle's: at full deflection it reaches past the
-// circle by this much.
-constexpr float stickDotShare = 0.2f;
 
 // Where a trigger key's fill begins: the bottom edge moved up by the pulled share of the
 // key, so a half pull fills the lower half.
 float triggerFillTop(const KeyDefinition& key, uint8_t pull);
 
-// The circle at the key's centre (radius 45 % of its shorter side) and the dot at the
-// stick's position on it, +y up, both in `color`.
+// The circle at the key's centre (stickCircleRadius) and the dot at the stick's position
+// on it (stickDotShare of the radius), +y up, both in `color`.
 void drawStickMarks(const Canvas& canvas, const KeyDefinition& key, const StickPosition& position, uint32_t color);
-
-// How far a stick key's marks may reach beyond its centre, each way.
-float stickMarksReach(const KeyDefinition& key);

@@ -375,6 +375,7 @@ class EditorTest(unittest.TestCase):
                       findings[0])
         self.assertIn("line 7, token 7: warning: the label \"Backspace\"", findings[1])
         self.assertIn("wider than its key (46 px): set the small-font flag or shorten it", findings[1])
+        self.assertTrue(findings[1].endswith(" [label]"), findings[1])  # the field it points at
         r, g, b = self.page.pixel(9, 170)  # just left of the key: its orange frame
         self.assertTrue(r > 200 and 90 < g < 180 and b < 80, (r, g, b))
         r, g, b = self.page.pixel(99, 11)  # the top-left corner of the violet frame
@@ -382,6 +383,19 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(self.page.pixel(99, 150), self.page.pixel(250, 100))  # nothing beside them
 
     # ---- the picture ---------------------------------------------------------------------
+
+    def test_keys_are_selected_where_they_cover(self):
+        # The speed indicator covers the square of its width, below its own height of 10.
+        path = write_file(self.folder, "ring.kb", layout_text(300, 200, ["1028 10 10 60 10 %0% %0% 0 0",
+                                                                       "65 100 10 46 46 a A 1 0"]))
+        self.page.open_file(path)
+        self.select_key_at(40, 60, 1028)
+        self.assertEqual(self.page.text("key-number"), "1 of 2 (line 6)")
+        self.select_key_at(120, 30, 65)
+        self.assertEqual(self.page.text("key-number"), "2 of 2 (line 7)")
+        self.click_canvas(120, 62)  # just below the A key: nothing
+        self.assertEqual(self.page.text("key-number"), "")
+
 
     def test_picture_is_the_programs_frame(self):
         path = write_file(self.folder, "look.kb", layout_text(300, 200, ["65 10 10 46 46 a A 1 0",

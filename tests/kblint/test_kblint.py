@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Tests of the kblint program as a user runs it: exit codes, what it prints, and the
-pictures its render command makes (pixel colours where the settings say).
+"""Tests of the kblint program as a user runs it: exit codes, what it prints, the files its
+write command makes, and the pictures its render command makes (pixel colours where the
+settings say).
 
   test_kblint.py --kblint build-native/kblint             the native build, everything
   test_kblint.py --kblint WRAPPER... kblint.exe --windows  the Windows build: check only,
@@ -8,6 +9,7 @@ pictures its render command makes (pixel colours where the settings say).
 """
 
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -128,6 +130,61 @@ class Check(KblintCase):
                               r"font \(Arial 24\), wider than its key \(60 px\)")
         self.assertEqual(lines[-1], kb + ": ok, 1 warning")
 
+class Write(KblintCase):
+    DESCRIPTION = {"category": "Sets", "margin": [17, 11], "keys": [
+        {"code": 65, "x": 11, "y": 11, "w": 46, "h": 42.67, "label": "a", "shifted": "A", "caps": 1, "small": 0},
+        # The speed indicator reaches down by its width, so the canvas does too.
+        {"code": 1028, "x": 59.5, "y": 11, "w": 70, "h": 10, "label": "%0%", "shifted": "\u00ac", "caps": 0,
+         "small": 1}]}
+    WRITTEN = ("width 156\r\nheight 132\r\nnKeysDefined 2\r\nKBVersion 3\r\ncategory Sets\r\n"
+               "key 65 11 11 46 42.67 a A 1 0\r\n"
+               "key 1028 59.5 11 70 10 %0% \xac 0 1\r\n").encode("latin-1")
+
+    def write_layout(self, description, *args):
+        args = [("Z:" + a.replace("/", "\\")) if WINDOWS and a.startswith("/") else a for a in args]
+        text = description if isinstance(description, str) else json.dumps(description)
+        return subprocess.run(KBLINT + ["write"] + args, input=text.encode("utf-8"), capture_output=True, timeout=120)
+
+    def test_a_description_is_written_in_the_canonical_form_with_the_canvas_around_it(self):
+        run = self.write_layout(self.DESCRIPTION)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout, self.WRITTEN)
+        path = os.path.join(self.dir.name, "sets.kb")
+        run = self.write_layout(self.DESCRIPTION, "-o", path)
+        self.assertEqual((run.returncode, run.stdout), (0, b""), run.stderr)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), self.WRITTEN)
+        rc, out, _ = self.kblint("check", path)
+        self.assertEqual((rc, out.splitlines()), (0, [path + ": ok"]))
+
+    def test_what_no_file_can_hold_is_refused(self):
+        key = self.DESCRIPTION["keys"][0]
+        for description, says in [
+            ("{\"category\": \"Sets\"", "',' or '}' should be at byte 19"),
+            ("[]", "not an object"),
+            (dict(self.DESCRIPTION, category="Two words"), "\"category\""),
+            (dict(self.DESCRIPTION, category="\u20ac"), "\"category\""),
+            (dict(self.DESCRIPTION, margin=[17]), "\"margin\""),
+            (dict(self.DESCRIPTION, keys=[dict(key, label="a b")]), "key 1: \"label\""),
+            (dict(self.DESCRIPTION, keys=[key, dict(key, shifted="")]), "key 2: \"label\""),
+            (dict(self.DESCRIPTION, keys=[dict(key, code=65536)]), "key 1: \"code\""),
+            (dict(self.DESCRIPTION, keys=[dict(key, code=6.5)]), "key 1: \"code\""),
+            (dict(self.DESCRIPTION, keys=[dict(key, caps=2)]), "key 1: \"caps\""),
+            (dict(self.DESCRIPTION, keys=[dict(key, w="wide")]), "key 1: \"x\""),
+            (dict(self.DESCRIPTION, keys=[dict(key, x=1e39)]), "key 1: \"x\""),
+        ]:
+            with self.subTest(says=says, description=description):
+                path = os.path.join(self.dir.name, "refused.kb")
+                run = self.write_layout(description, "-o", path)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn("kblint: the description: ", run.stderr.decode("utf-8"))
+                self.assertIn(says, run.stderr.decode("utf-8"))
+                self.assertFalse(os.path.exists(path))
+        run = self.write_layout(self.DESCRIPTION, "layout.kb")
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("usage: kblint check", run.stderr.decode("utf-8"))
+
+
 COLOURS = {"back": (1, 2, 3), "loose": (40, 50, 60), "pressed": (200, 100, 50), "font": (250, 250, 0),
            "pressedFont": (0, 250, 250), "outline": (255, 0, 0), "outlinePressed": (0, 0, 255),
            "mouseSpeed1": (0, 255, 0)}
@@ -235,6 +292,7 @@ def main():
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
     suite.addTests(loader.loadTestsFromTestCase(Check))
+    suite.addTests(loader.loadTestsFromTestCase(Write))
     suite.addTests(loader.loadTestsFromTestCase(WindowsRender if WINDOWS else Render))
     try:
         result = unittest.TextTestRunner(verbosity=2).run(suite)

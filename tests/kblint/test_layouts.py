@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The shipped layout library as a whole: kblint finds nothing to warn about in any file
 (label widths measured with the default fonts), every key code is a VK_ value of winuser.h
-or one of Keyvista's own codes, the files are what tools/make_layouts.py writes, and the
-pictures in docs/layouts/ show the files as they are now.
+or one of Keyvista's own codes, the files are what kblint write makes of the descriptions of
+tools/make_layouts.py, and the pictures in docs/layouts/ show the files as they are now.
 
   test_layouts.py --kblint build-native/kblint
 """
@@ -49,8 +49,8 @@ class Library(unittest.TestCase):
                 self.assertEqual(sorted(set(codes) - allowed), [])
 
     def test_the_files_are_what_the_generator_writes(self):
-        run = subprocess.run([sys.executable, os.path.join(REPO, "tools", "make_layouts.py"), "--check"],
-                             capture_output=True, text=True)
+        run = subprocess.run([sys.executable, os.path.join(REPO, "tools", "make_layouts.py"), "--kblint", KBLINT,
+                              "--check"], capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stderr)
 
     def test_the_pictures_are_current(self):

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/gamepad.h"
+#include "layout/key_cover.h"
 #include "input/pad_polling.h"
 
 namespace {

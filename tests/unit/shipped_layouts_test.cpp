@@ -1,5 +1,5 @@
-// The layout files in layouts/, as shipped: each parses cleanly, and the national keys carry
-// the codes and letters of their language.
+// The layout files in layouts/, as shipped: each parses cleanly, is written in the canonical
+// form, and the national keys carry the codes and letters of their language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "codes/input_codes.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
+#include "layout/layout_writer.h"
 #include "platform/files.h"
 
 namespace {
@@ -42,6 +43,21 @@ TEST(ShippedLayouts, TheLibraryIsComplete) {
       L"mouse.kb",      L"nordic_iso.kb", L"numpad.kb", L"rhythm.kb",  L"uk_iso.kb",
       L"us_60.kb",      L"us_intl.kb",  L"us_laptop.kb", L"us_tenkeyless.kb"};
   EXPECT_EQ(shippedNames(), expected);
+}
+
+// What the editor saves and kblint write puts out is each file byte for byte.
+TEST(ShippedLayouts, EachIsInTheCanonicalForm) {
+  for (const std::wstring& name : shippedNames()) {
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    std::string bytes;
+    ASSERT_EQ(readFileUpTo(layoutsDir + name, maxLayoutFileBytes, bytes), FileReadResult::Read);
+    LayoutParseTrace trace;
+    std::unique_ptr<KeyboardLayout> layout = parseLayoutText(bytes, true, &trace);
+    ASSERT_TRUE(layout);
+    std::vector<LabelTokens> labels;
+    for (const LayoutRecordTrace& record : trace.stored) labels.push_back(LabelTokens{record.label, record.shiftedLabel});
+    EXPECT_EQ(canonicalLayoutText(*layout, labels), bytes);
+  }
 }
 
 TEST(ShippedLayouts, EachChecksCleanWithKnownCodesOnly) {

@@ -1,18 +1,30 @@
-// kblint: checks layout files with Keyvista's own parser and, where Cairo is built in,
-// draws a layout as the program draws its frame.
+// kblint: checks layout files with Keyvista's own parser, writes a described layout in the
+// canonical form and, where Cairo is built in, draws a layout as the program draws its frame.
 //   kblint check [--settings FILE] FILE...
+//   kblint write [-o OUT.kb] < DESCRIPTION.json
 //   kblint render FILE -o OUT.png [--held CODE,...] [--settings FILE] [--shift] [--caps] [--scale S]
-// Exit code: 0 every file passes, 1 a file fails (or a picture cannot be made), 2 a usage error.
+// Exit code: 0 every file passes, 1 a file fails (or a picture or file cannot be made), 2 a
+// usage error.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "config/config_store.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
+#include "layout/layout_writer.h"
+#include "layout_description.h"
+#include "platform/files.h"
 #include "platform/text_encoding.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #ifdef KBLINT_CAIRO
 #include "png_render.h"
@@ -23,6 +35,7 @@ namespace {
 
 const char usage[] =
     "usage: kblint check [--settings Keyvista.config] FILE...\n"
+    "       kblint write [-o OUT.kb] < DESCRIPTION.json\n"
     "       kblint render FILE -o OUT.png [--held CODE,...] [--settings Keyvista.config]\n"
     "                     [--shift] [--caps] [--scale S]\n";
 
@@ -73,6 +86,32 @@ int check(const Arguments& args) {
   return status;
 }
 
+// The layout described on standard input, in the canonical form, to the file or to
+// standard output.
+int write(const Arguments& args) {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  const std::string json((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  LayoutDescription description;
+  std::string error;
+  if (!readLayoutDescription(json, description, error)) {
+    std::fprintf(stderr, "kblint: the description: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string text = canonicalLayoutText(description.layout, description.labels);
+  if (args.output.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!replaceFileContents(widenArgument(args.output), text)) {
+    std::fprintf(stderr, "kblint: %s cannot be written\n", args.output.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int render(const Arguments& args) {
 #ifdef KBLINT_CAIRO
   ConfigStore store;
@@ -108,7 +147,8 @@ int render(const Arguments& args) {
 int run(int argc, const std::vector<std::string>& argv) {
   if (argc < 2) return usageError("no command given");
   const std::string& command = argv[1];
-  if (command != "check" && command != "render") return usageError("unknown command \"" + command + "\"");
+  if (command != "check" && command != "write" && command != "render")
+    return usageError("unknown command \"" + command + "\"");
   Arguments args;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -119,7 +159,7 @@ int run(int argc, const std::vector<std::string>& argv) {
     };
     if (arg == "--settings") {
       if (!value(args.settings)) return usageError("--settings needs a file");
-    } else if (command == "render" && arg == "-o") {
+    } else if (command != "check" && arg == "-o") {
       if (!value(args.output)) return usageError("-o needs a file");
     } else if (command == "render" && arg == "--held") {
       if (!value(args.held)) return usageError("--held needs a list of codes");
@@ -139,6 +179,10 @@ int run(int argc, const std::vector<std::string>& argv) {
     } else {
       args.files.push_back(arg);
     }
+  }
+  if (command == "write") {
+    if (!args.files.empty()) return usageError("write reads its description from standard input");
+    return write(args);
   }
   if (args.files.empty()) return usageError("no layout file given");
   if (command == "check") return check(args);
