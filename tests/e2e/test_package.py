@@ -49,7 +49,8 @@ class Package(KeyvistaTestCase):
         with zipfile.ZipFile(self.zip_path) as z:
             names = set(z.namelist())
         layouts = sorted(n for n in os.listdir(harness.layouts_dir()) if n.endswith(".kb"))
-        editor = {"editor/" + n for n in ("index.html", "editor.js", "editor.css", "keymaps.js", "engine.js", "layouts.js")}
+        editor = {"editor/" + n for n in ("index.html", "editor.js", "editor.css", "keymaps.js", "engine.js", "layouts.js",
+                                           "painter.js")}
         want = {"Keyvista.exe", "README.txt", "LICENSE.txt"} | set(layouts) | editor
         if os.path.exists(os.path.join(harness.build_dir(), "kblint.exe")):
             want.add("kblint.exe")

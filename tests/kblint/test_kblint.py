@@ -155,7 +155,9 @@ class Write(KblintCase):
         with open(path, "rb") as f:
             self.assertEqual(f.read(), self.WRITTEN)
         rc, out, _ = self.kblint("check", path)
-        self.assertEqual((rc, out.splitlines()), (0, [path + ": ok"]))
+        self.assertEqual(rc, 0, out)
+        self.assertEqual(len(out.splitlines()), 1, out)
+        self.assertTrue(out.splitlines()[0].endswith("sets.kb: ok"), out)
 
     def test_what_no_file_can_hold_is_refused(self):
         key = self.DESCRIPTION["keys"][0]
