@@ -77,3 +77,25 @@ void finishDeviceRepair(DeviceHandoff& handoff, bool repaired) {
   // Last: from here on the render thread may use the device again.
   handoff.hold = DeviceHold::RenderThreadDraws;
 }
+
+uint32_t askPresentHold(DeviceHandoff& handoff) {
+  // The number first: a render thread that sees the hold then sees this ask too.
+  const uint32_t ask = handoff.presentHoldAsked.fetch_add(1) + 1;
+  handoff.presentsHeld = true;
+  return ask;
+}
+
+bool presentHoldReached(const DeviceHandoff& handoff, uint32_t ask) {
+  // Numbers wrap: an ask is served when the served number is not behind it.
+  return !handoff.passesRunning.load() || static_cast<int32_t>(handoff.presentHoldServed.load() - ask) >= 0;
+}
+
+void releasePresentHold(DeviceHandoff& handoff) { handoff.presentsHeld = false; }
+
+bool presentsHeldNow(const DeviceHandoff& handoff, uint32_t& ask) {
+  if (!handoff.presentsHeld.load()) return false;
+  ask = handoff.presentHoldAsked.load();
+  return true;
+}
+
+void notePresentHoldServed(DeviceHandoff& handoff, uint32_t ask) { handoff.presentHoldServed = ask; }

@@ -45,6 +45,14 @@ struct DeviceHandoff {
   int32_t passesSinceAsked = 0;
   // Render thread only: passes still to skip while the window is occluded.
   int32_t occludedPasses = 0;
+  // A hold on presents, asked by the main thread while it opens or closes a dialog (see
+  // holdPresents): each ask gets the next number, and the render thread, once nothing it
+  // presented is still queued, says which ask it has served.
+  std::atomic<bool> presentsHeld{false};
+  std::atomic<uint32_t> presentHoldAsked{0};
+  std::atomic<uint32_t> presentHoldServed{0};
+  // Set by the render thread while its passes run: with none, a hold has nothing to wait for.
+  std::atomic<bool> passesRunning{false};
 };
 
 enum class PassGate {
@@ -61,6 +69,18 @@ PassGate devicePassGate(DeviceHandoff& handoff);
 bool noteFramePresented(DeviceHandoff& handoff, DeviceState state);
 // Called by the render thread before a frame: false while occluded passes are skipped.
 bool frameMayDraw(DeviceHandoff& handoff);
+
+// Main thread: holds presents; returns the ask's number, which presentHoldServed reaches once
+// the render thread presents nothing more and what it presented has been carried out.
+uint32_t askPresentHold(DeviceHandoff& handoff);
+// Main thread: whether the render thread has served that ask (or runs no passes at all).
+bool presentHoldReached(const DeviceHandoff& handoff, uint32_t ask);
+// Main thread: presents may go on (a frame owed meanwhile is drawn at the next pass).
+void releasePresentHold(DeviceHandoff& handoff);
+// Render thread, at the start of each pass: true while presents are held, with `ask` set to
+// the ask to report served (notePresentHoldServed) once the device's queue is empty.
+bool presentsHeldNow(const DeviceHandoff& handoff, uint32_t& ask);
+void notePresentHoldServed(DeviceHandoff& handoff, uint32_t ask);
 
 // Main thread: ask for a reset of a working device (for a new back-buffer size); the
 // render thread pauses at its next pass and the main thread resets on deviceRepairMessage.

@@ -37,4 +37,13 @@ unsigned long __stdcall renderThreadMain(void* context);
 // the render thread waits, then has the current input drawn. Does nothing unless the
 // render thread has let go of the device.
 void repairDevice(RenderThreadContext& context);
+// Main thread, around a dialog's opening and closing: under Wine, the X connection that
+// the device presents on can lock up when the device presents while the main thread builds,
+// paints or takes down windows (with X errors pending, the Direct3D thread waits in the
+// error handler for the lock the main thread holds while it reads back pixels of the
+// window frame). holdPresents returns once the render thread presents nothing more and
+// what it presented has been carried out (at most about a second); resumePresents lets
+// it go on, drawing any frame owed meanwhile.
+void holdPresents(DeviceHandoff& handoff);
+void resumePresents(DeviceHandoff& handoff);
 #endif

@@ -87,11 +87,19 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
   bool anyFrameServed = false;
   int32_t lastFramePassStart = 0;
   HWND lastForeground = GetForegroundWindow();
+  thread->handoff->passesRunning = true;
+  uint32_t holdServed = thread->handoff->presentHoldServed.load();
   for (;;) {
     const int32_t passStart = passClockMs();
-    PassGate gate = devicePassGate(*thread->handoff);
+    uint32_t holdAsked = 0;
+    const bool held = presentsHeldNow(*thread->handoff, holdAsked);
+    if (held && holdAsked != holdServed) {
+      waitForQueuedPresents(*thread->renderer);
+      notePresentHoldServed(*thread->handoff, holdServed = holdAsked);
+    }
+    PassGate gate = held ? PassGate::Wait : devicePassGate(*thread->handoff);
     if (gate == PassGate::AskMainThread) PostMessageW(static_cast<HWND>(thread->window), deviceRepairMessage, 0, 0);
-    // Passes that wait for the device keep their pace too: input only wakes drawing.
+    // Passes that wait for the device or a hold keep their pace too: input only wakes drawing.
     bool countsAsFramePass = gate != PassGate::Draw;
     if (gate == PassGate::Draw)
       countsAsFramePass = runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
@@ -107,7 +115,7 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
       anyFrameServed = true;
       lastFramePassStart = passStart;
     }
-    if (*thread->exitRequested) return 0;
+    if (*thread->exitRequested) break;
     // Input wakes the thread early; a wake right after a frame still waits for the pass.
     const DWORD rest = static_cast<DWORD>(restOfPassMs(passStart, passClockMs()));
     if (!wake) {
@@ -116,8 +124,22 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
       const int32_t hold = holdAfterWakeMs(anyFrameServed, lastFramePassStart, passClockMs());
       if (hold > 0) Sleep(static_cast<DWORD>(hold));
     }
-    if (*thread->exitRequested) return 0;
+    if (*thread->exitRequested) break;
   }
+  thread->handoff->passesRunning = false;
+  return 0;
+}
+
+void holdPresents(DeviceHandoff& handoff) {
+  const uint32_t ask = askPresentHold(handoff);
+  SetEvent(wakeEvent());  // served at once, not after the rest of the pass
+  constexpr int triesOfOneMs = 1000;
+  for (int i = 0; i < triesOfOneMs && !presentHoldReached(handoff, ask); ++i) Sleep(1);
+}
+
+void resumePresents(DeviceHandoff& handoff) {
+  releasePresentHold(handoff);
+  SetEvent(wakeEvent());
 }
 
 void repairDevice(RenderThreadContext& context) {

@@ -324,6 +324,17 @@ DeviceState presentToWindow(Renderer& r) {
   return deviceStateFromResult(r.device->Present(nullptr, nullptr, nullptr, nullptr));
 }
 
+void waitForQueuedPresents(Renderer& r) {
+  if (!r.device) return;
+  // An event query ends after everything issued before it, the last present included.
+  IDirect3DQuery9* query = nullptr;
+  if (FAILED(r.device->CreateQuery(D3DQUERYTYPE_EVENT, &query)) || !query) return;
+  constexpr int triesOfOneMs = 500;
+  if (SUCCEEDED(query->Issue(D3DISSUE_END)))
+    for (int i = 0; i < triesOfOneMs && query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE; ++i) Sleep(1);
+  query->Release();
+}
+
 DeviceState queryDeviceState(Renderer& r) {
   if (!r.device) return DeviceState::Removed;
   if (r.extended) {

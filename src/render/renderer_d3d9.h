@@ -90,3 +90,7 @@ DeviceState presentToWindow(Renderer& renderer);
 DeviceState queryDeviceState(Renderer& renderer);
 // Drawing on the renderer; calls that need a missing object do nothing.
 Canvas rendererCanvas(Renderer& renderer);
+// Render thread: returns once the device has carried out every present handed to it
+// (Direct3D queues them; Wine runs them on a thread of its own), or after about half a
+// second, or at once without a device.
+void waitForQueuedPresents(Renderer& renderer);

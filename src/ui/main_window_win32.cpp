@@ -16,6 +16,7 @@
 #include "render/display_dpi.h"
 #include "render/render_thread.h"
 #include "ui/resource_ids.h"
+#include "ui/settings_dialog.h"
 #include "ui/window_context.h"
 #include "ui/window_frame_win32.h"
 #include "ui/window_menu_win32.h"
@@ -158,6 +159,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_COMMAND:
       runMenuCommand(LOWORD(wParam), window);
+      return 0;
+    case WM_ENTERIDLE:
+      if (wParam == MSGF_DIALOGBOX) settingsDialogIdle();
       return 0;
     case WM_RBUTTONUP: {
       // The cursor's position, not the message's: where the menu is expected.

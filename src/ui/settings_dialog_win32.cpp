@@ -11,6 +11,7 @@
 #include "layout/keyboard_layout.h"
 #include "config/text_ops.h"
 #include "render/font_settings.h"
+#include "render/render_thread.h"
 #include "ui/layout_catalog.h"
 #include "ui/resource_ids.h"
 #include "ui/window_context.h"
@@ -149,8 +150,15 @@ BOOL fillSettingsDialog(HWND dialog) {
   return TRUE;
 }
 
+// The dialog's windows come and go with no present under way (see holdPresents); the hold
+// ends once the dialog is up and idle (WM_ENTERIDLE to the main window) and once it is gone.
+void holdPresentsForDialog() {
+  if (windowContext().deviceHandoff) holdPresents(*windowContext().deviceHandoff);
+}
+
 void closeSettingsDialog(HWND dialog) {
   storeLayoutChoice(GetDlgItem(dialog, IDC_LAYOUT_LIST));
+  holdPresentsForDialog();
   // Every change is in the store already: closing is all there is, and no one reads the result.
   EndDialog(dialog, IDCANCEL);
   if (*windowContext().restartRequested) *windowContext().exitRequested = true;
@@ -228,8 +236,14 @@ INT_PTR colorLabelBrush(HDC context, HWND control) {
 }  // namespace
 
 void openSettingsDialog(HWND owner) {
+  holdPresentsForDialog();
   DialogBoxParamW(static_cast<HINSTANCE>(windowContext().instance), MAKEINTRESOURCEW(IDD_SETTINGS), owner,
                   settingsDialogProc, 0);
+  settingsDialogIdle();
+}
+
+void settingsDialogIdle() {
+  if (windowContext().deviceHandoff) resumePresents(*windowContext().deviceHandoff);
 }
 
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
