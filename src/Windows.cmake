@@ -1,7 +1,8 @@
 # The Windows program: the portable core plus the thin Win32 and Direct3D layers.
 file(GLOB KEYVISTA_WIN32_SOURCES CONFIGURE_DEPENDS
   src/app/*_win32.cpp src/config/*_win32.cpp src/layout/*_win32.cpp src/input/*_win32.cpp
-  src/render/*_win32.cpp src/render/*_d3d9.cpp src/ui/*_win32.cpp src/platform/system_library_win32.cpp)
+  src/render/*_win32.cpp src/render/*_d3d9.cpp src/ui/*_win32.cpp src/platform/system_library_win32.cpp
+  src/stream/system_random_win32.cpp)
 list(REMOVE_ITEM KEYVISTA_WIN32_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main_win32.cpp)
 
 add_library(keyvista_win32 STATIC ${KEYVISTA_WIN32_SOURCES})

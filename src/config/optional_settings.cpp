@@ -14,6 +14,25 @@ int32_t clampToRow(const OptionalSetting& row, int32_t value) {
 
 }  // namespace
 
+bool isPortNumberText(std::wstring_view text) {
+  // Plain digits, no sign and no leading zero: what the dialog writes, and nothing that
+  // reads as one port here and another elsewhere.
+  if (text.empty() || text.size() > 5 || text[0] == L'0') return false;
+  int32_t port = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+    port = port * 10 + (c - L'0');
+  }
+  return port >= 1024 && port <= 65535;
+}
+
+bool isBrowserSourceToken(std::wstring_view text) {
+  if (text.size() != 32) return false;
+  for (wchar_t c : text)
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
+  return true;
+}
+
 int32_t readOptionalInt(const ConfigStore& store, const OptionalSetting& row) {
   std::wstring text;
   if (!findString(store, row.key, text)) return row.defaultValue;

@@ -61,6 +61,20 @@ inline constexpr OptionalSetting framelessSetting = optionalSwitch(settingFramel
 inline constexpr OptionalSetting clickThroughSetting = optionalSwitch(settingClickThrough, false);
 inline constexpr OptionalSetting opacitySetting = optionalInteger(settingOpacity, 100, 20, 100);
 
+// The browser source: served or not, its port (1024 to 65535; any other value reads as the
+// default rather than the nearest end, since a clamped port is a port the user never chose),
+// other computers allowed or not, and the token of its address (32 lowercase hex digits,
+// made when the server is first turned on; a malformed one reads as none and is replaced).
+// The token is kept in clear on purpose: it is an address the user pastes into OBS.
+bool isPortNumberText(std::wstring_view text);
+bool isBrowserSourceToken(std::wstring_view text);
+inline constexpr OptionalSetting browserSourceSetting = optionalSwitch(settingBrowserSource, false);
+inline constexpr OptionalSetting browserSourcePortSetting =
+    optionalText(settingBrowserSourcePort, L"47474", isPortNumberText);
+inline constexpr OptionalSetting browserSourceNetworkSetting = optionalSwitch(settingBrowserSourceNetwork, false);
+inline constexpr OptionalSetting browserSourceTokenSetting =
+    optionalText(settingBrowserSourceToken, L"", isBrowserSourceToken);
+
 int32_t readOptionalInt(const ConfigStore& store, const OptionalSetting& row);  // Switch, Integer
 bool readOptionalBool(const ConfigStore& store, const OptionalSetting& row);    // readOptionalInt == 1
 std::wstring readOptionalText(const ConfigStore& store, const OptionalSetting& row);

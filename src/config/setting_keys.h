@@ -54,6 +54,11 @@ constexpr const wchar_t* settingOpacity = L"opacity";
 // Optional, file only: the pad's slot (-1: the lowest connected) and the sticks' dead zone in percent.
 constexpr const wchar_t* settingGamepad = L"gamepad";
 constexpr const wchar_t* settingStickDeadZone = L"stickDeadZone";
+// Optional: the browser source, its port, network access and the token of its address.
+constexpr const wchar_t* settingBrowserSource = L"browserSource";
+constexpr const wchar_t* settingBrowserSourcePort = L"browserSourcePort";
+constexpr const wchar_t* settingBrowserSourceNetwork = L"browserSourceNetwork";
+constexpr const wchar_t* settingBrowserSourceToken = L"browserSourceToken";
 
 constexpr const wchar_t* settingOutline = L"outline";
 constexpr const wchar_t* settingOutlineR = L"outlineR";
