@@ -1,6 +1,7 @@
 // Encoding the browser source's hello and frame messages.
 #include "stream/stream_protocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -86,23 +87,8 @@ void appendStick(std::string& out, const StickPosition& stick) {
   out += outsideDeadZone ? ",1]" : ",0]";
 }
 
-}  // namespace
-
-bool isStreamDisplaySetting(std::wstring_view key) {
-  for (const wchar_t* known : displaySettingKeys)
-    if (key == known) return true;
-  return false;
-}
-
-std::vector<StreamSetting> streamDisplaySettings(const ConfigStore& store) {
-  std::vector<StreamSetting> settings;
-  for (const wchar_t* key : displaySettingKeys) {
-    std::wstring value;
-    if (findString(store, key, value)) settings.emplace_back(key, std::move(value));
-  }
-  return settings;
-}
-
+// A JSON string, quotes included. Bytes that are not UTF-8 are sent as the characters
+// U+0080 to U+00FF they stand for, so the text stays valid JSON.
 void appendJsonString(std::string& out, std::string_view utf8) {
   // Through the wide text and back, so a byte that is not UTF-8 becomes its character.
   const std::string text = wideToUtf8(utf8ToWide(utf8));
@@ -122,11 +108,41 @@ void appendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-std::string encodeStreamHello(std::wstring_view layoutText, const std::vector<StreamSetting>& settings) {
+void appendBase64(std::string& out, std::string_view bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out += '"';
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    uint32_t group = 0;
+    for (size_t k = 0; k < 3; ++k)
+      group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? digits[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  out += '"';
+}
+
+}  // namespace
+
+bool isStreamDisplaySetting(std::wstring_view key) {
+  for (const wchar_t* known : displaySettingKeys)
+    if (key == known) return true;
+  return false;
+}
+
+std::vector<StreamSetting> streamDisplaySettings(const ConfigStore& store) {
+  std::vector<StreamSetting> settings;
+  for (const wchar_t* key : displaySettingKeys) {
+    std::wstring value;
+    if (findString(store, key, value)) settings.emplace_back(key, std::move(value));
+  }
+  return settings;
+}
+
+std::string encodeStreamHello(std::string_view layoutBytes, const std::vector<StreamSetting>& settings) {
   std::string out = "{\"type\":\"hello\",\"version\":";
   appendNumber(out, int64_t{streamProtocolVersion});
   out += ",\"layout\":";
-  appendJsonString(out, wideToUtf8(layoutText));
+  appendBase64(out, layoutBytes);
   out += ",\"settings\":{";
   bool first = true;
   for (const StreamSetting& setting : settings) {

@@ -26,14 +26,11 @@ std::vector<StreamSetting> streamDisplaySettings(const ConfigStore& store);
 // Whether `key` is one of them.
 bool isStreamDisplaySetting(std::wstring_view key);
 
-// {"type":"hello","version":V,"layout":"...","settings":{"key":"value",...}}
-std::string encodeStreamHello(std::wstring_view layoutText, const std::vector<StreamSetting>& settings);
+// {"type":"hello","version":V,"layout":"BASE64","settings":{"key":"value",...}}: the layout
+// file's bytes in base64, so the page parses exactly the bytes the window parsed.
+std::string encodeStreamHello(std::string_view layoutBytes, const std::vector<StreamSetting>& settings);
 
 // {"type":"frame",...}: every field of the state but the window's client size, which the
 // page takes from its own canvas. A paused state is sent as the paused picture alone: no
 // held code, no Shift or Caps, no wheel count, speed or pad position leaves the process.
 std::string encodeStreamFrame(const FrameState& state);
-
-// Appends `utf8` as a JSON string, quotes included. Bytes that are not UTF-8 are sent as
-// the characters U+0080 to U+00FF they stand for, so the text stays valid JSON.
-void appendJsonString(std::string& out, std::string_view utf8);

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.indicator.sensitivity = take<int32_t>(bytes);
   state.keyCounts.assign(take<uint8_t>(bytes) % 8, take<uint32_t>(bytes));
   const size_t half = bytes.size() / 2;
-  const std::wstring layout = utf16Units(bytes.substr(0, half));
+  const std::string_view layout = bytes.substr(0, half);
   const std::wstring fontName = utf16Units(bytes.substr(half));
 
   const std::string frame = encodeStreamFrame(state);

@@ -236,13 +236,18 @@ TEST(StreamProtocol, TheHelloCarriesTheLayoutAndTheDisplaySettingsOnly) {
       "pauseKeys 91+92\r\npauseFor Secret.exe\r\nkeyboardFile private_name.kb\r\n"
       "browserSourceToken 0123456789abcdef0123456789abcdef\r\nbackR 12\r\nfontName Comic%20%Sans\r\n"
       "keyCounts 1\r\n");
-  const std::string hello =
-      encodeStreamHello(L"KB 2 \"quote\" \\ \u00e9 \U0001F600\n", streamDisplaySettings(s.store));
+  // The layout's bytes as they are, in base64 (padding of one and two bytes included).
+  const std::string hello = encodeStreamHello(std::string("KB\n\xe9\0\xff", 6), streamDisplaySettings(s.store));
   EXPECT_EQ(hello.rfind("{\"type\":\"hello\",\"version\":" + std::to_string(streamProtocolVersion) +
-                            ",\"layout\":\"KB 2 \\\"quote\\\" \\\\ \xc3\xa9 \xf0\x9f\x98\x80\\u000a\",\"settings\":{",
+                            ",\"layout\":\"S0IK6QD/\",\"settings\":{",
                         0),
             0u)
       << hello;
+  EXPECT_NE(encodeStreamHello("KB 2", {}).find("\"layout\":\"S0IgMg==\""), std::string::npos);
+  EXPECT_NE(encodeStreamHello("KB 2!", {}).find("\"layout\":\"S0IgMiE=\""), std::string::npos);
+  // Values go as JSON strings, escapes included.
+  EXPECT_NE(encodeStreamHello("", {{L"fontName", L"A \"B\" \\ \u00e9\n"}}).find("\"fontName\":\"A \\\"B\\\" \\\\ \xc3\xa9\\u000a\""),
+            std::string::npos);
   for (const char* needed : {"\"backR\":\"12\"", "\"fontName\":\"Comic Sans\"", "\"keyCounts\":\"1\"",
                              "\"looseB\":\"100\"", "\"outlinePressedR\":\"0\""})
     EXPECT_NE(hello.find(needed), std::string::npos) << needed;
@@ -250,7 +255,7 @@ TEST(StreamProtocol, TheHelloCarriesTheLayoutAndTheDisplaySettingsOnly) {
                              "browserSource", "0123456789abcdef", "\"x\"", "\"debug\"", "trapKB"})
     EXPECT_EQ(hello.find(secret), std::string::npos) << secret;
   // A list handed in with other keys still sends only display settings.
-  const std::string filtered = encodeStreamHello(L"", {{L"pauseFor", L"Secret.exe"}, {L"backG", L"3"}});
+  const std::string filtered = encodeStreamHello("", {{L"pauseFor", L"Secret.exe"}, {L"backG", L"3"}});
   EXPECT_EQ(filtered.find("Secret"), std::string::npos);
   EXPECT_NE(filtered.find("\"backG\":\"3\""), std::string::npos);
 }
