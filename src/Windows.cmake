@@ -28,3 +28,25 @@ target_link_libraries(Keyvista PRIVATE keyvista_win32)
 if(MINGW)
   target_link_options(Keyvista PRIVATE -municode)
 endif()
+
+# The browser source's page, embedded in the program: the page and its script, the shared
+# painter, and the engine (the WebAssembly build the layout editor uses, made here with
+# scripts/build_editor.sh). No request is ever answered from the file system.
+set(KEYVISTA_PAGE_ENGINE_DIR ${CMAKE_BINARY_DIR}/page-engine/editor)
+file(GLOB_RECURSE KEYVISTA_PAGE_ENGINE_INPUTS CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/editor/engine.cpp)
+add_custom_command(OUTPUT ${KEYVISTA_PAGE_ENGINE_DIR}/engine.js
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/build_editor.sh ${KEYVISTA_PAGE_ENGINE_DIR}
+  DEPENDS ${KEYVISTA_PAGE_ENGINE_INPUTS} ${CMAKE_SOURCE_DIR}/scripts/build_editor.sh
+  COMMENT "Building the engine for the browser source's page" VERBATIM)
+set(KEYVISTA_PAGE_FILES
+  =${CMAKE_SOURCE_DIR}/src/stream/page/overlay.html
+  overlay.js=${CMAKE_SOURCE_DIR}/src/stream/page/overlay.js
+  engine.js=${KEYVISTA_PAGE_ENGINE_DIR}/engine.js)
+set(KEYVISTA_PAGE_SOURCE ${CMAKE_BINARY_DIR}/stream_page_files.cpp)
+set(KEYVISTA_PAGE_PATHS ${KEYVISTA_PAGE_FILES})
+list(TRANSFORM KEYVISTA_PAGE_PATHS REPLACE "^[^=]*=" "")
+add_custom_command(OUTPUT ${KEYVISTA_PAGE_SOURCE}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/embed_files.py ${KEYVISTA_PAGE_SOURCE} ${KEYVISTA_PAGE_FILES}
+  DEPENDS ${KEYVISTA_PAGE_PATHS} ${CMAKE_SOURCE_DIR}/tools/embed_files.py VERBATIM)
+target_sources(keyvista_win32 PRIVATE ${KEYVISTA_PAGE_SOURCE})

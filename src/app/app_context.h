@@ -19,6 +19,7 @@
 #include "ui/window_context.h"
 
 struct Renderer;
+struct StreamServer;
 
 struct AppContext {
   HINSTANCE instance = nullptr;
@@ -46,6 +47,9 @@ struct AppContext {
   HANDLE renderThread = nullptr;
   // The press counts' file beside the settings, and its writer thread.
   StatsWriter stats;
+
+  // The browser source's server while it runs (null: off, or it could not start).
+  StreamServer* stream = nullptr;
 
   // How many steps of the start-up order are running, for the teardown.
   size_t startedSteps = 0;

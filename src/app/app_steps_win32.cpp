@@ -1,6 +1,7 @@
 // Starts and stops each step of the start-up order on the program's record.
 #include "app/app_steps_win32.h"
 
+#include "app/browser_source_win32.h"
 #include "app/mouse_hook_rule.h"
 #include "app/pad_rule.h"
 #include "app/press_counts_stats.h"
@@ -158,6 +159,7 @@ constexpr StepFunctions stepFunctions[] = {
     {StartStep::PadPolling, startPads, stopPads},
     {StartStep::InputHooks, startHooks, stopHooks},
     {StartStep::SessionWatch, startSessionNotices, stopSessionNotices},
+    {StartStep::BrowserSource, startBrowserSource, stopBrowserSource},
 };
 
 const StepFunctions* functionsOf(StartStep step) {

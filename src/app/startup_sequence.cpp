@@ -13,6 +13,9 @@ const StartStepRow startupOrder[startupStepCount] = {
     {StartStep::PadPolling, std::nullopt},
     {StartStep::InputHooks, Failure::KeyboardHook},
     {StartStep::SessionWatch, std::nullopt},
+    // Last, so it is the first to stop at the end; it says itself when it cannot serve,
+    // and Keyvista goes on without it.
+    {StartStep::BrowserSource, std::nullopt},
 };
 
 StartupOutcome startInOrder(const StepActions& actions) {

@@ -15,6 +15,7 @@ enum class StartStep {
   PadPolling,    // the pad poller's thread, when the layout shows a pad
   InputHooks,    // the low-level keyboard hook (and the mouse hook when wanted)
   SessionWatch,  // session notifications, for the Caps Lock re-read at unlock
+  BrowserSource, // the browser source's server, when the settings turn it on
 };
 
 struct StartStepRow {
@@ -24,7 +25,7 @@ struct StartStepRow {
   std::optional<Failure> failure;
 };
 
-constexpr size_t startupStepCount = 7;
+constexpr size_t startupStepCount = 8;
 // The order the steps start in. The hooks come last but one: a low-level hook stalls every
 // key and mouse move of the desktop until its thread pumps messages.
 extern const StartStepRow startupOrder[startupStepCount];

@@ -21,7 +21,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include <boost/asio.hpp>
@@ -55,9 +54,21 @@ std::string serializedResponse(http::status status, std::string_view contentType
   response.set(http::field::connection, "close");
   response.body().assign(body.data(), body.size());
   response.prepare_payload();
-  std::ostringstream out;
-  out << response;
-  return out.str();
+  // Through Beast's serializer into a string (iostreams would bring their locales along).
+  http::response_serializer<http::string_body> serializer{response};
+  std::string out;
+  beast::error_code ec;
+  while (!ec && !serializer.is_done())
+    serializer.next(ec, [&](beast::error_code& step, const auto& buffers) {
+      step = {};
+      size_t taken = 0;
+      for (const auto buffer : beast::buffers_range_ref(buffers)) {
+        out.append(static_cast<const char*>(buffer.data()), buffer.size());
+        taken += buffer.size();
+      }
+      serializer.consume(taken);
+    });
+  return out;
 }
 
 struct Responses {

@@ -25,3 +25,8 @@ std::string ensureStreamToken(ConfigStore& store, RandomFill fill) {
   if (!stored.empty()) return wideToUtf8(stored);
   return replaceStreamToken(store, fill);
 }
+
+std::wstring streamFailureText(uint16_t port) {
+  return L"The browser source could not start: port " + std::to_wstring(port) +
+         L" is in use by another program. Choose another port under Browser source\u2026 in the right-click menu.";
+}

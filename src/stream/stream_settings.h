@@ -18,6 +18,8 @@ StreamChoice readStreamChoice(const ConfigStore& store);
 // The stored token; when there is none or it is malformed, a new one from `fill`, written
 // to the store. Empty only when the generator failed (the server must not start then).
 std::string ensureStreamToken(ConfigStore& store, RandomFill fill);
+// The box's text when the server cannot listen on `port`.
+std::wstring streamFailureText(uint16_t port);
 // "New address": a new token, written to the store; empty (and the old one kept) when the
 // generator failed.
 std::string replaceStreamToken(ConfigStore& store, RandomFill fill);

@@ -18,6 +18,7 @@ const char* nameOf(StartStep step) {
     case StartStep::PadPolling: return "pads";
     case StartStep::InputHooks: return "hooks";
     case StartStep::SessionWatch: return "session";
+    case StartStep::BrowserSource: return "stream";
   }
   return "?";
 }
@@ -48,7 +49,8 @@ TEST(StartupSequence, StartsInOrderAndOneTeardownStopsAllLastFirst) {
   EXPECT_EQ(outcome.started, startupStepCount);
   stopStarted(outcome.started, recorder.actions());
   EXPECT_EQ(recorder.log, (std::vector<std::string>{"start lock", "start window", "start rendering", "start counts",
-                                                    "start pads", "start hooks", "start session", "stop session",
+                                                    "start pads", "start hooks", "start session", "start stream",
+                                                    "stop stream", "stop session",
                                                     "stop hooks", "stop pads", "stop counts", "stop rendering",
                                                     "stop window", "stop lock"}));
 }
@@ -108,7 +110,20 @@ TEST(StartupSequence, TheSessionWatchIsNotNeededToRun) {
   EXPECT_EQ(outcome.started, startupStepCount);
   stopStarted(outcome.started, recorder.actions());
   EXPECT_EQ(recorder.log.back(), "stop lock");
-  EXPECT_EQ(recorder.log[startupStepCount], "stop session");
+  EXPECT_EQ(recorder.log[startupStepCount], "stop stream");
+  EXPECT_EQ(recorder.log[startupStepCount + 1], "stop session");
+}
+
+TEST(StartupSequence, TheBrowserSourceIsNotNeededToRunAndStopsFirst) {
+  // A server that cannot serve says so itself; Keyvista goes on without it.
+  Recorder recorder;
+  recorder.failing = StartStep::BrowserSource;
+  StartupOutcome outcome = startInOrder(recorder.actions());
+  EXPECT_FALSE(outcome.failure);
+  EXPECT_EQ(outcome.started, startupStepCount);
+  stopStarted(outcome.started, recorder.actions());
+  // It stops before everything else, so nothing it is handed outlives what hands it.
+  EXPECT_EQ(recorder.log[startupStepCount], "stop stream");
 }
 
 }  // namespace

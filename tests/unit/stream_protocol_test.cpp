@@ -112,6 +112,12 @@ TEST(StreamSettings, TheTokenIsMadeOnceAndAMalformedOneIsReplaced) {
   EXPECT_EQ(ensureStreamToken(kept.store, failingFill), token);
 }
 
+TEST(StreamSettings, TheBoxNamesThePortInQuestion) {
+  EXPECT_EQ(streamFailureText(8080),
+            L"The browser source could not start: port 8080 is in use by another program. Choose another port under "
+            L"Browser source\u2026 in the right-click menu.");
+}
+
 TEST(StreamToken, MadeFromTheGeneratorsBytesAndComparedWhole) {
   // Bytes 1, 18, 35, ..., 239 and 256 mod 256 as hex, high digit first.
   EXPECT_EQ(newStreamToken(countingFill), "0112233445566778899aabbccddeef00");

@@ -23,12 +23,14 @@ import sys
 # DLLs that every Windows from 7 SP1 on has in its system folder and that are KnownDLLs
 # or side-by-side assemblies, so none is looked for beside the exe.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "comctl32.dll", "shell32.dll",
-               "advapi32.dll", "ole32.dll", "msvcrt.dll"}
+               "advapi32.dll", "ole32.dll", "msvcrt.dll", "ws2_32.dll"}
 
 # Imports that need saying why they are refused.
 REFUSED_DLLS = {
     "d3dx9_43.dll": "only the optional DirectX runtime installs it; load it at run time",
     "d3d9.dll": "not a KnownDLL, so a copy beside the exe would be loaded first; load it from the system folder",
+    "mswsock.dll": "not a KnownDLL, so a copy beside the exe would be loaded first; get AcceptEx and "
+                   "GetAcceptExSockaddrs through WSAIoctl(SIO_GET_EXTENSION_FUNCTION_POINTER)",
     "libstdc++-6.dll": "MinGW runtime: link statically",
     "libgcc_s_dw2-1.dll": "MinGW runtime: link statically",
     "libgcc_s_seh-1.dll": "MinGW runtime: link statically",

@@ -122,9 +122,12 @@ TEST_F(StepsTest, EveryStepStartsAndTheOneTeardownTakesThemAllDown) {
   // The thread draws on the window while the main thread pumps.
   EXPECT_TRUE(pumpUntil([&] { return inputState.firstFrameDrawn.load(); }, 5000)) << "no first frame";
   EXPECT_EQ(WaitForSingleObject(threadSeen, 0), WAIT_TIMEOUT);
+  // The default settings serve nothing: no server, no socket.
+  EXPECT_EQ(app.stream, nullptr);
 
   stopStarted(outcome.started, actions());
-  EXPECT_EQ(stopped, (std::vector<StartStep>{StartStep::SessionWatch, StartStep::InputHooks, StartStep::PadPolling,
+  EXPECT_EQ(stopped, (std::vector<StartStep>{StartStep::BrowserSource, StartStep::SessionWatch, StartStep::InputHooks,
+                                             StartStep::PadPolling,
                                              StartStep::PressCounts, StartStep::Rendering, StartStep::Window,
                                              StartStep::InputLock}));
   EXPECT_EQ(WaitForSingleObject(threadSeen, 0), WAIT_OBJECT_0);

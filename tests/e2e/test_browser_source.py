@@ -1,0 +1,230 @@
+"""The browser source as a streamer uses it and as an attacker meets it: the real exe under
+Wine serving on the loopback, requests from this machine's sockets, and headless Chromium
+(Debian's, through Selenium) loading the page's address."""
+
+import os
+import shutil
+import socket
+import time
+
+import harness
+from harness import poll, wait_until
+from keyvista import DEFAULT_SETTINGS, SETTINGS, KeyvistaTestCase, with_settings
+
+TOKEN = "00112233445566778899aabbccddeeff"
+KEY = "dGhlIHNhbXBsZSBub25jZQ=="
+PAGES = 16
+
+
+def free_port():
+    """A port nobody on this machine listens on now (other test runs share the loopback)."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def connect(port, timeout=5.0):
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+    s.settimeout(timeout)
+    return s
+
+
+def receive_all(s, limit=1 << 20):
+    """Everything until the server closes; None when it stays open past the timeout."""
+    data = b""
+    try:
+        while len(data) < limit:
+            chunk = s.recv(65536)
+            if not chunk:
+                return data
+            data += chunk
+    except socket.timeout:
+        return None
+    except ConnectionResetError:
+        return data
+    return data
+
+
+def ask(port, target, host=None, headers=""):
+    with connect(port) as s:
+        s.sendall(("GET %s HTTP/1.1\r\nHost: %s\r\n%s\r\n" % (target, host or "127.0.0.1:%d" % port, headers)).encode())
+        return receive_all(s)
+
+
+def upgrade_request(port, origin=None, host=None):
+    host = host or "127.0.0.1:%d" % port
+    lines = ["GET /k/%s/stream HTTP/1.1" % TOKEN, "Host: " + host, "Upgrade: websocket", "Connection: Upgrade",
+             "Sec-WebSocket-Version: 13", "Sec-WebSocket-Key: " + KEY]
+    if origin is not False:
+        lines.append("Origin: " + (origin or "http://" + host))
+    return ("\r\n".join(lines) + "\r\n\r\n").encode()
+
+
+def open_page(port):
+    """A WebSocket past the handshake; returns (socket, status line, bytes after the headers)."""
+    s = connect(port)
+    s.sendall(upgrade_request(port))
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = s.recv(4096)
+        if not chunk:
+            break
+        data += chunk
+    head, _, rest = data.partition(b"\r\n\r\n")
+    return s, head.split(b"\r\n")[0].decode(), rest
+
+
+def masked_frame(opcode, payload):
+    mask = b"\x01\x02\x03\x04"
+    if len(payload) < 126:
+        head = bytes([0x80 | opcode, 0x80 | len(payload)])
+    else:
+        head = bytes([0x80 | opcode, 0x80 | 126]) + len(payload).to_bytes(2, "big")
+    return head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+
+
+class BrowserSourceCase(KeyvistaTestCase):
+    def start_serving(self, **settings):
+        self.port = free_port()
+        values = dict(browserSource=1, browserSourcePort=self.port, browserSourceToken=TOKEN, x=0, y=0)
+        values.update(settings)
+        inst = self.wine.install(layouts=["us_intl.kb"], settings=with_settings(**values))
+        program, window = self.start_window(inst)
+        wait_until(lambda: self.listening(), 10, message="the browser source never listened")
+        return inst, program, window
+
+    def listening(self):
+        try:
+            connect(self.port, 0.5).close()
+            return True
+        except OSError:
+            return False
+
+
+class WhoMayConnect(BrowserSourceCase):
+    def test_every_refusal_is_the_same_404_and_the_limits_hold(self):
+        inst, program, window = self.start_serving()
+        port = self.port
+        page = ask(port, "/k/%s/" % TOKEN)
+        self.assertTrue(page.startswith(b"HTTP/1.1 200 OK\r\n"), page[:200])
+        for header in (b"\r\nCache-Control: no-store\r\n", b"\r\nReferrer-Policy: no-referrer\r\n"):
+            self.assertIn(header, page)
+        refused = ask(port, "/")
+        self.assertTrue(refused.startswith(b"HTTP/1.1 404 Not Found\r\n"), refused)
+        rows = {
+            "wrong token": ask(port, "/k/10112233445566778899aabbccddeeff/"),
+            "missing token": ask(port, "/k//"),
+            "outside the path": ask(port, "/overlay.html"),
+            "no slash": ask(port, "/k/" + TOKEN),
+            "upper case": ask(port, "/k/%s/" % TOKEN.upper()),
+            "a file's path": ask(port, "/k/%s/..%%5c..%%5cKeyvista.config" % TOKEN),
+            "foreign Host": ask(port, "/k/%s/" % TOKEN, host="rebind.example:%d" % port),
+            "Host of another port": ask(port, "/k/%s/" % TOKEN, host="127.0.0.1:%d" % (port + 1)),
+        }
+        for origin in ("https://evil.example", "null", False):
+            with connect(port) as s:
+                s.sendall(upgrade_request(port, origin))
+                rows["upgrade with Origin %r" % origin] = receive_all(s)
+        for row, answer in rows.items():
+            self.assertEqual(answer, refused, row)
+
+        # Headers over 8 KiB: 431, then the server closes.
+        with connect(port) as s:
+            s.sendall(("GET /k/%s/ HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX-Pad: %s\r\n\r\n"
+                       % (TOKEN, port, "a" * 9000)).encode())
+            answer = receive_all(s)
+        self.assertIsNotNone(answer, "the socket stayed open")
+        self.assertTrue(answer.startswith(b"HTTP/1.1 431 "), answer[:100])
+
+        # Headers never finished (slowloris): closed after 5 s; meanwhile a page still connects.
+        idle = []
+        for _ in range(300):
+            s = connect(port)
+            s.sendall(b"GET / HTTP/1.1\r\nHost: ")
+            idle.append(s)
+        started = time.monotonic()
+        pages = []
+        s, status, _ = open_page(port)
+        self.assertEqual(status, "HTTP/1.1 101 Switching Protocols")
+        self.assertLess(time.monotonic() - started, 1.0)
+        pages.append(s)
+        for s in idle:
+            s.settimeout(10)
+            self.assertIsNotNone(receive_all(s), "a socket without its headers stayed open")
+            s.close()
+        self.assertLess(time.monotonic() - started, 8.0)
+
+        # Sixteen pages; the seventeenth gets 503.
+        while len(pages) < PAGES:
+            s, status, _ = open_page(port)
+            self.assertEqual(status, "HTTP/1.1 101 Switching Protocols", len(pages))
+            pages.append(s)
+        s, status, _ = open_page(port)
+        self.assertEqual(status, "HTTP/1.1 503 Service Unavailable")
+        s.close()
+
+        # A client message over 1 KiB closes that page.
+        pages[0].sendall(masked_frame(1, b"a" * 1025))
+        pages[0].settimeout(5)
+        self.assertIsNotNone(receive_all(pages[0]), "the page that sent 1025 bytes stayed connected")
+
+        # Meanwhile Keyvista's own window still lights.
+        self.assertTrue(self.wine.answers(window["hwnd"]))
+        for s in pages:
+            s.close()
+        self.close_and_wait(program, window)
+        saved = harness_settings(inst)
+        self.assertEqual(saved["browserSourceToken"], TOKEN)
+
+    def test_a_planted_mswsock_beside_the_exe_is_never_loaded(self):
+        self.port = free_port()
+        inst = self.wine.install(layouts=["us_intl.kb"], settings=with_settings(
+            browserSource=1, browserSourcePort=self.port, browserSourceToken=TOKEN, x=0, y=0))
+        shutil.copyfile(os.path.join(harness.build_dir(), "kvdecoy.dll"), inst.file("mswsock.dll"))
+        program, window = self.start_window(inst)
+        wait_until(self.listening, 10, message="the browser source never listened")
+        # Accepts and a page: the calls that live in mswsock.dll have run.
+        self.assertTrue(ask(self.port, "/k/%s/" % TOKEN).startswith(b"HTTP/1.1 200 OK"))
+        s, status, _ = open_page(self.port)
+        self.assertEqual(status, "HTTP/1.1 101 Switching Protocols")
+        s.close()
+        self.close_and_wait(program, window)
+        self.assertFalse(inst.exists("mswsock.dll.loaded"))
+
+
+class Switching(BrowserSourceCase):
+    def test_without_the_setting_no_socket_and_the_file_keeps_its_lines(self):
+        port = free_port()
+        inst = self.wine.install(layouts=["us_intl.kb"], settings=DEFAULT_SETTINGS)
+        program, window = self.start_window(inst)
+        time.sleep(1.0)
+        self.port = port
+        self.assertFalse(self.listening())
+        self.close_and_wait(program, window)
+        self.assertEqual(inst.read(SETTINGS), DEFAULT_SETTINGS)
+        self.assertEqual(inst.read(SETTINGS).count(b"\n"), 45)
+
+    def test_a_port_in_use_is_said_once_and_keyvista_goes_on(self):
+        holder = socket.socket()
+        holder.bind(("127.0.0.1", 0))
+        holder.listen(1)
+        self.addCleanup(holder.close)
+        port = holder.getsockname()[1]
+        inst = self.wine.install(layouts=["us_intl.kb"], settings=with_settings(
+            browserSource=1, browserSourcePort=port, browserSourceToken=TOKEN, x=0, y=0))
+        program = self.start(inst)
+        box = self.wine.msgbox(15)
+        self.assertIsNotNone(box, "no box; output: %s" % program.output()[-800:])
+        self.assertEqual(box["title"], "Keyvista")
+        self.assertEqual(box["text"], "The browser source could not start: port %d is in use by another program. "
+                                      "Choose another port under Browser source\u2026 in the right-click menu." % port)
+        self.assertTrue(self.wine.msgbox_ok(box["hwnd"]))
+        window = self.wine.wait_window("KeyvistaClass", "Keyvista v0.17b", 10)
+        self.assertIsNotNone(window)
+        self.assertIsNone(self.wine.msgbox(0.5))
+        self.close_and_wait(program, window)
+
+
+def harness_settings(inst):
+    from keyvista import settings_dict
+    return settings_dict(inst.read(SETTINGS))
