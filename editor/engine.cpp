@@ -248,6 +248,57 @@ EMSCRIPTEN_KEEPALIVE const char* kv_frame(int shift, int capsLock, int heldCode)
   return hand(drawOpsJson(recording));
 }
 
+// One frame of the browser source (src/stream/page/overlay.js): the streamed FrameState as
+// numbers, in the order overlay.js's frameNumbers writes them, composed with the layout
+// opened last and the fonts of the settings taken last, as draw operations.
+EMSCRIPTEN_KEEPALIVE const char* kv_live_frame(const double* numbers, int count) {
+  size_t at = 0;
+  const size_t size = count > 0 ? static_cast<size_t>(count) : 0;
+  auto next = [&]() { return at < size ? numbers[at++] : 0.0; };
+  auto whole = [&]() {
+    const double v = next();
+    return std::isfinite(v) && v >= -2147483648.0 && v <= 4294967295.0 ? static_cast<int64_t>(v) : int64_t{0};
+  };
+  const KeyboardLayout layout = layoutOf(doc);
+  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
+  FrameState state;
+  state.paused = whole() != 0;
+  state.shiftDown = whole() != 0;
+  state.capsLockOn = whole() != 0;
+  for (uint32_t& w : state.wheelCount) w = static_cast<uint32_t>(whole());
+  state.speedX = next();
+  state.speedY = next();
+  for (uint8_t& t : state.pad.trigger) t = static_cast<uint8_t>(whole());
+  for (StickPosition& stick : state.pad.stick) {
+    stick.x = static_cast<float>(next());
+    stick.y = static_cast<float>(next());
+    stick.outsideDeadZone = whole() != 0;
+  }
+  for (uint32_t& c : state.counters) c = static_cast<uint32_t>(whole());
+  FrameSettings& colors = state.colors;
+  for (uint32_t* c : {&colors.background, &colors.looseFace, &colors.heldFace, &colors.looseLabel, &colors.heldLabel,
+                      &colors.looseOutline, &colors.heldOutline})
+    *c = static_cast<uint32_t>(whole());
+  colors.outlineLoose = whole() != 0;
+  colors.outlineHeld = whole() != 0;
+  colors.scrollCounter = whole() != 0;
+  colors.keyCounts = whole() != 0;
+  colors.smallFontSize = static_cast<int32_t>(whole());
+  for (int32_t& c : state.indicator.restChannels) c = static_cast<int32_t>(whole());
+  for (int32_t& c : state.indicator.fullSpeedChannels) c = static_cast<int32_t>(whole());
+  state.indicator.sensitivity = static_cast<int32_t>(whole());
+  for (int64_t held = whole(); held > 0 && at < size; --held) {
+    const int64_t code = whole();
+    if (code >= 0 && code <= highestInputCode) state.held.set(static_cast<size_t>(code));
+  }
+  for (int64_t keys = whole(); keys > 0 && at < size; --keys) state.keyCounts.push_back(static_cast<uint32_t>(whole()));
+  state.clientWidth = layout.width;
+  state.clientHeight = layout.height;
+  DrawRecording recording;
+  composeFrame(recordingCanvas(recording), drawing, state);
+  return hand(drawOpsJson(recording));
+}
+
 // Takes the settings file's colours and fonts; hands back the fonts.
 EMSCRIPTEN_KEEPALIVE const char* kv_settings(const char* bytes, int length) {
   setDefaultSettings();

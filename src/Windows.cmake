@@ -30,7 +30,7 @@ if(MINGW)
 endif()
 
 # The browser source's page, embedded in the program: the page and its script, the shared
-# painter, and the engine (the WebAssembly build the layout editor uses, made here with
+# painter (src/web/painter.js), and the engine (the WebAssembly build the layout editor uses, made here with
 # scripts/build_editor.sh). No request is ever answered from the file system.
 set(KEYVISTA_PAGE_ENGINE_DIR ${CMAKE_BINARY_DIR}/page-engine/editor)
 file(GLOB_RECURSE KEYVISTA_PAGE_ENGINE_INPUTS CONFIGURE_DEPENDS
@@ -42,6 +42,7 @@ add_custom_command(OUTPUT ${KEYVISTA_PAGE_ENGINE_DIR}/engine.js
 set(KEYVISTA_PAGE_FILES
   =${CMAKE_SOURCE_DIR}/src/stream/page/overlay.html
   overlay.js=${CMAKE_SOURCE_DIR}/src/stream/page/overlay.js
+  painter.js=${CMAKE_SOURCE_DIR}/src/web/painter.js
   engine.js=${KEYVISTA_PAGE_ENGINE_DIR}/engine.js)
 set(KEYVISTA_PAGE_SOURCE ${CMAKE_BINARY_DIR}/stream_page_files.cpp)
 set(KEYVISTA_PAGE_PATHS ${KEYVISTA_PAGE_FILES})

@@ -5,12 +5,15 @@ Wine serving on the loopback, requests from this machine's sockets, and headless
 import os
 import shutil
 import socket
+import sys
+import tempfile
 import time
 
 import harness
 from harness import poll, wait_until
 from keyvista import DEFAULT_SETTINGS, SETTINGS, KeyvistaTestCase, with_settings
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 TOKEN = "00112233445566778899aabbccddeeff"
 KEY = "dGhlIHNhbXBsZSBub25jZQ=="
 PAGES = 16
@@ -99,6 +102,59 @@ class BrowserSourceCase(KeyvistaTestCase):
             return True
         except OSError:
             return False
+
+
+class Chromium:
+    """Debian's headless Chromium through Selenium, as OBS's browser source opens a page."""
+
+    def __init__(self, width=800, height=400):
+        sys.path.insert(0, os.path.join(HERE, "..", "editor"))
+        from browser import find_program
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        self.profile = tempfile.mkdtemp(prefix="keyvista-source-profile-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = find_program("KEYVISTA_CHROMIUM", ["chromium", "chromium-browser", "google-chrome"])
+        for flag in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--window-size=%d,%d" % (width, height), "--user-data-dir=" + self.profile]:
+            options.add_argument(flag)
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(find_program("KEYVISTA_CHROMEDRIVER", ["chromedriver"])),
+                                       options=options)
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def js(self, script):
+        return self.driver.execute_script(script)
+
+    def errors(self):
+        return [e["message"] for e in self.driver.get_log("browser")
+                if e["level"] == "SEVERE" and "favicon.ico" not in e["message"]]
+
+
+class ThePage(BrowserSourceCase):
+    def test_the_page_loads_from_the_exe_connects_and_takes_the_hello(self):
+        inst, program, window = self.start_serving()
+        browser = Chromium()
+        self.addCleanup(browser.close)
+        browser.driver.get("http://127.0.0.1:%d/k/%s/" % (self.port, TOKEN))
+        wait_until(lambda: browser.js("return window.keyvistaConnected === true && window.keyvistaLayout"), 15,
+                   message="the page never connected and read the hello: %s" % browser.errors())
+        # The engine parsed the layout the window shows (us_intl.kb), from the hello alone.
+        size = browser.js("return window.keyvistaLayout")
+        self.assertEqual((size["width"], size["height"]), layout_size(inst.read("us_intl.kb")))
+        self.assertEqual(browser.errors(), [])
+        self.close_and_wait(program, window)
+
+
+def layout_size(data):
+    words = data.split()
+    return int(words[words.index(b"width") + 1]), int(words[words.index(b"height") + 1])
 
 
 class WhoMayConnect(BrowserSourceCase):

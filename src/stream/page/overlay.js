@@ -13,9 +13,11 @@
   var withBackground = new URLSearchParams(location.search).get("background") === "1";
   var engine = null, fonts = null, layoutSize = null, lastFrame = null, socket = null;
 
-  // What the page drew and when, for the tests and the latency benchmark (epoch ms).
+  // What the page drew and when (epoch ms), the layout's size once the hello was read, and
+  // whether it is connected: for the tests and the latency benchmark.
   window.keyvistaDraws = [];
   window.keyvistaConnected = false;
+  window.keyvistaLayout = null;
 
   function call(name, returns, types, args) { return engine.ccall(name, returns, types, args); }
 
@@ -54,6 +56,7 @@
     engine._free(at);
     var doc = opened.passed ? JSON.parse(call("kv_document", "string", [], [])) : null;
     layoutSize = doc ? { width: doc.width, height: doc.height } : null;
+    window.keyvistaLayout = layoutSize;
     if (lastFrame) draw(lastFrame);
   }
 
@@ -113,6 +116,7 @@
       window.keyvistaConnected = false;
       lastFrame = null;
       layoutSize = null;
+      window.keyvistaLayout = null;
       clear();
       setTimeout(connect, RETRY_MS);
     };
