@@ -133,4 +133,59 @@ TEST(DeviceHandoff, RepairRunsOnlyWhileTheRenderThreadWaits) {
   EXPECT_EQ(repairs, 200);
 }
 
+// The render thread's side as renderThreadMain runs it: at the start of a pass, a hold asked
+// and not yet served is served once the device's queue is empty; a held pass draws nothing.
+struct PassRecord {
+  uint32_t served = 0;
+  int drawn = 0;
+};
+
+void renderPass(DeviceHandoff& handoff, PassRecord& pass) {
+  uint32_t asked = 0;
+  if (presentsHeldNow(handoff, asked)) {
+    if (asked != pass.served) notePresentHoldServed(handoff, pass.served = asked);
+    return;
+  }
+  ++pass.drawn;
+}
+
+TEST(PresentHold, AHoldIsReachedOnlyAtTheRenderThreadsNextPassAndEndsAtItsRelease) {
+  DeviceHandoff handoff;
+  // No passes run (no render thread): nothing to wait for.
+  EXPECT_TRUE(presentHoldReached(handoff, askPresentHold(handoff)));
+  releasePresentHold(handoff);
+
+  handoff.passesRunning = true;
+  PassRecord pass;
+  renderPass(handoff, pass);
+  EXPECT_EQ(pass.drawn, 1);
+  const uint32_t first = askPresentHold(handoff);
+  EXPECT_FALSE(presentHoldReached(handoff, first));  // a pass may be presenting right now
+  renderPass(handoff, pass);
+  EXPECT_TRUE(presentHoldReached(handoff, first));
+  renderPass(handoff, pass);
+  EXPECT_EQ(pass.drawn, 1);  // held passes draw nothing
+  // Asked again while held (the dialog closing): served again, at the next pass.
+  const uint32_t second = askPresentHold(handoff);
+  EXPECT_FALSE(presentHoldReached(handoff, second));
+  renderPass(handoff, pass);
+  EXPECT_TRUE(presentHoldReached(handoff, second));
+  releasePresentHold(handoff);
+  renderPass(handoff, pass);
+  EXPECT_EQ(pass.drawn, 2);
+  // After a release a new ask is not reached by the old serving.
+  const uint32_t third = askPresentHold(handoff);
+  EXPECT_FALSE(presentHoldReached(handoff, third));
+  renderPass(handoff, pass);
+  EXPECT_TRUE(presentHoldReached(handoff, third));
+  // The numbers wrap without a hold reading as served.
+  handoff.presentHoldAsked = 0xFFFFFFFFu;
+  handoff.presentHoldServed = 0xFFFFFFFFu;
+  const uint32_t wrapped = askPresentHold(handoff);
+  EXPECT_EQ(wrapped, 0u);
+  EXPECT_FALSE(presentHoldReached(handoff, wrapped));
+  renderPass(handoff, pass);
+  EXPECT_TRUE(presentHoldReached(handoff, wrapped));
+}
+
 }  // namespace
