@@ -59,7 +59,8 @@
 
   function useFonts(settingFonts) { fonts = KeyvistaPainter.makeFonts(settingFonts); }
 
-  function labelWidth(text, small) { return KeyvistaPainter.labelWidth(fonts, text, small); }
+  // What the checker measures: [advance, cell height, ascent, has ink, left, right, top, bottom].
+  function measureLabel(text, small) { return KeyvistaPainter.measureLabel(fonts, text, small); }
 
   // The key's area as the checker judges it (the engine's keyArea).
   function keyBox(k) {
@@ -592,7 +593,9 @@
 
   createKeyvistaEngine().then(function (module) {
     engine = module;
-    engine.measureLabel = function (text, small) { return labelWidth(text, small); };
+    engine.measureLabel = measureLabel;
+    // The same measure for the page's tests, which hold it against kblint's.
+    window.KEYVISTA_MEASURE_LABEL = measureLabel;
     engine._kv_init();
     fillLists();
     useFonts(json(call("kv_settings", { ret: "number", args: ["number", "number"] }, [0, 0])));

@@ -30,9 +30,11 @@
 #include "web/draw_ops.h"
 #include "web/json_text.h"
 
-// The page measures a label in the font the settings give, as the window would draw it.
-EM_JS(double, measureLabelOnPage, (const char* utf8, int smallFont), {
-  return Module.measureLabel ? Module.measureLabel(UTF8ToString(utf8), smallFont !== 0) : 0;
+// The page measures a label in the font the settings give, as the window would lay it out:
+// eight numbers into `out` (LabelInk's fields in order); zeros while the page has no measure.
+EM_JS(void, measureLabelOnPage, (const char* utf8, int smallFont, double* out), {
+  var m = Module.measureLabel ? Module.measureLabel(UTF8ToString(utf8), smallFont !== 0) : [0, 0, 0, 0, 0, 0, 0, 0];
+  for (var i = 0; i < 8; i++) HEAPF64[(out >> 3) + i] = m[i];
 });
 
 namespace {
@@ -81,7 +83,8 @@ const char* pictureMark(const LayoutFinding& f) {
     case FindingKind::OutsideCanvas:
     case FindingKind::UnderRightFrame:
     case FindingKind::UnderBottomFrame: return "edge";
-    case FindingKind::LabelTooWide: return "fit";
+    case FindingKind::LabelTooWide:
+    case FindingKind::LabelAtEdge: return "fit";
     default: return "other";
   }
 }
@@ -91,8 +94,16 @@ LayoutCheckOptions checkOptions() {
   const FontSettings large = readLargeFontSettings(settings), small = readSmallFontSettings(settings);
   options.largeFontName = wideToUtf8(large.name) + " " + std::to_string(large.height);
   options.smallFontName = wideToUtf8(small.name) + " " + std::to_string(small.height);
-  options.labelWidth = [](const std::wstring& label, bool smallFont) {
-    return measureLabelOnPage(wideToUtf8(label).c_str(), smallFont ? 1 : 0);
+  options.measureLabel = [](const std::wstring& label, bool smallFont) {
+    double m[8] = {};
+    measureLabelOnPage(wideToUtf8(label).c_str(), smallFont ? 1 : 0, m);
+    LabelInk ink;
+    ink.advance = static_cast<int32_t>(m[0]);
+    ink.cellHeight = static_cast<int32_t>(m[1]);
+    ink.ascent = static_cast<int32_t>(m[2]);
+    ink.hasInk = m[3] != 0;
+    ink.left = m[4], ink.right = m[5], ink.top = m[6], ink.bottom = m[7];
+    return ink;
   };
   return options;
 }

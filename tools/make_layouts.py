@@ -125,10 +125,12 @@ def us_main_block(b, row0, first=(VK["OEM_3"], "`", "~")):
 
 
 def navigation(b, n=15.25):
+    # The keycaps' short legends: at the small font's default size (an em of 18 px) "ScrLk"
+    # reaches its 46 px key's edge and "Pause" (51 px) and "Home" (48 px) are cut.
     b.key(VK["SNAPSHOT"], n, 0, 1, 1, "PrtSc", small=1)
-    b.key(VK["SCROLL"], n + 1, 0, 1, 1, "ScrLk", small=1)
-    b.key(VK["PAUSE"], n + 2, 0, 1, 1, "Pause", small=1)
-    for i, (code, label) in enumerate([(VK["INSERT"], "Ins"), (VK["HOME"], "Home"), (VK["PRIOR"], "PgUp")]):
+    b.key(VK["SCROLL"], n + 1, 0, 1, 1, "ScLk", small=1)
+    b.key(VK["PAUSE"], n + 2, 0, 1, 1, "Brk", small=1)
+    for i, (code, label) in enumerate([(VK["INSERT"], "Ins"), (VK["HOME"], "Hm"), (VK["PRIOR"], "PgUp")]):
         b.key(code, n + i, R, 1, 1, label, small=1)
     for i, (code, label) in enumerate([(VK["DELETE"], "Del"), (VK["END"], "End"), (VK["NEXT"], "PgDn")]):
         b.key(code, n + i, R + 1, 1, 1, label, small=1)

@@ -54,6 +54,33 @@ std::string quoted(std::string_view raw) {
   return "\"" + latin1ToUtf8(raw) + "\"";
 }
 
+// "⇑ (U+21D1), U+0081": each character once, in UTF-8 (but a control character) and by its number.
+std::string charactersNamed(const std::u32string& characters) {
+  std::string named;
+  std::u32string seen;
+  for (char32_t c : characters) {
+    if (seen.find(c) != std::u32string::npos) continue;
+    seen.push_back(c);
+    std::string utf8;
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | c >> 6), utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | c >> 12), utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | c >> 18), utf8 += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F)), utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    named += (named.empty() ? "" : ", ") + (control ? std::string(number) : utf8 + " (" + number + ")");
+  }
+  return named;
+}
+
 bool isError(FindingKind kind) { return kind < FindingKind::FileName; }
 
 LayoutFinding findingAt(std::string_view bytes, size_t offset, FindingKind kind, std::string message, int key = -1,
@@ -252,17 +279,49 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
         warnAt(FieldLabel + l, FindingKind::UnknownEscape, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " holds " +
              wideToUtf8(labels[l]->substr(open, length)) +
              ", which is not an escape Keyvista knows (they are case-sensitive): it is shown as written");
-      if (options.labelWidth && !labels[l]->empty() && key.width > 0) {
+      if (options.measureLabel && !labels[l]->empty() && key.width > 0 && key.height > 0 &&
+          !paintsIndicator(key.keyCode)) {
         // A counter's label is measured with a four-digit number where it shows one.
         const bool counter = codeKindOf(key.keyCode).liveLabel == LiveLabel::Counter;
-        double drawn = options.labelWidth(counter ? counterLabel(*labels[l], L"9999") : *labels[l], key.useSmallFont);
-        if (drawn > key.width && !paintsIndicator(key.keyCode))
-          warnAt(FieldLabel + l, FindingKind::LabelTooWide, "the " + std::string(which[l]) + " " + quoted(*raws[l]) + " is " +
-                                     number(std::ceil(drawn)) + " px wide in the " +
-                                     (key.useSmallFont ? "small font (" + options.smallFontName
-                                                       : "large font (" + options.largeFontName) +
-                                     "), wider than its key (" + number(key.width) + " px)" +
+        const LabelInk ink =
+            options.measureLabel(counter ? counterLabel(*labels[l], L"9999") : *labels[l], key.useSmallFont);
+        const std::string font = key.useSmallFont ? "small font (" + options.smallFontName + ")"
+                                                  : "large font (" + options.largeFontName + ")";
+        const std::string what = "the " + std::string(which[l]) + " " + quoted(*raws[l]);
+        if (!ink.missing.empty())
+          warnAt(FieldLabel + l, FindingKind::MissingGlyph, what + " holds " + charactersNamed(ink.missing) +
+                                     ", which none of the fonts looked in has (" + ink.fontsLookedIn +
+                                     "): it shows as an empty box");
+        // The label's rectangle is the key's, cut to whole pixels; the line is centred in
+        // it as the program centres it, whole pixels to the left and up.
+        const double width = std::trunc(key.x + key.width) - std::trunc(key.x);
+        const double height = std::trunc(key.y + key.height) - std::trunc(key.y);
+        if (ink.advance > width) {
+          warnAt(FieldLabel + l, FindingKind::LabelTooWide, what + " is " + std::to_string(ink.advance) + " px wide in the " + font +
+                                     ", wider than its key (" + number(width) + " px)" +
                                      (key.useSmallFont ? "" : ": set the small-font flag or shorten it"));
+        } else if (ink.hasInk) {
+          const double penX = std::trunc((width - ink.advance) / 2);
+          const double baseline = std::trunc((height - ink.cellHeight) / 2) + ink.ascent;
+          struct Gap {
+            double room;
+            const char* edge;
+          };
+          const Gap gaps[] = {{penX + ink.left, "left"},
+                              {width - (penX + ink.right), "right"},
+                              {baseline + ink.top, "top"},
+                              {height - (baseline + ink.bottom), "bottom"}};
+          const Gap* least = &gaps[0];
+          for (const Gap& gap : gaps)
+            if (gap.room < least->room) least = &gap;
+          if (least->room < labelEdgeRoom)
+            warnAt(FieldLabel + l, FindingKind::LabelAtEdge, what + "'s ink " +
+                                       (least->room < 0 ? "crosses its key's " + std::string(least->edge) +
+                                                              " edge and is cut there"
+                                                        : "is " + format("%.1f", least->room) + " px from its key's " +
+                                                              least->edge + " edge, closer than 1 px,") +
+                                       " in the " + font + ": shorten it or give it a larger key");
+        }
       }
     }
   }

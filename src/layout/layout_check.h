@@ -2,6 +2,7 @@
 // reason of a failure in words, and warnings about what parses but will not look or work
 // as meant.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ enum class FindingKind {
   FileName, Version, SkippedRecord, UnreadTokens,
   // Warnings about one key (LayoutFinding::key), an overlap about two (key and otherKey).
   UnknownCode, CoversNothing, OutsideCanvas, UnderRightFrame, UnderBottomFrame, Overlap, UnknownEscape,
-  LabelTooWide,
+  LabelTooWide, LabelAtEdge, MissingGlyph,
 };
 
 struct LayoutFinding {
@@ -35,11 +36,28 @@ struct LayoutFinding {
 // A finding as one line, as kblint prints it and the editor lists it:
 // "FILE: line L, token T: warning: MESSAGE" ("FILE: error: MESSAGE" for the file as a whole).
 std::string findingLine(const std::string& fileName, const LayoutFinding& finding);
+// A label as the program's text layout places it (GDI's: whole-pixel advances, no kerning,
+// the font's cell centred in the key): the line's advance, the cell, and the box its ink
+// covers, from the line's start and from the baseline (downwards), in pixels.
+struct LabelInk {
+  int32_t advance = 0;
+  int32_t cellHeight = 0, ascent = 0;
+  bool hasInk = false;  // false for a line of spaces
+  double left = 0, right = 0, top = 0, bottom = 0;
+  // Characters that neither the font nor a fallback font has (each shows as an empty box),
+  // and the fonts that were looked in, as the message names them.
+  std::u32string missing;
+  std::string fontsLookedIn;
+};
+
+// A label whose ink comes closer than this to an edge of its key is warned about: it touches
+// the edge (or an outline drawn there), or is cut.
+constexpr double labelEdgeRoom = 1.0;
 
 struct LayoutCheckOptions {
-  // Width in pixels of a label drawn with the small or the large font; null skips the
-  // label-width check (a build that cannot measure text).
-  std::function<double(const std::wstring& label, bool smallFont)> labelWidth;
+  // A label drawn with the small or the large font; null skips the label checks (a build
+  // that cannot measure text).
+  std::function<LabelInk(const std::wstring& label, bool smallFont)> measureLabel;
   // Named in the label-width warning, e.g. "Arial 24" and "Arial 20".
   std::string largeFontName, smallFontName;
 };

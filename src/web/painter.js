@@ -16,34 +16,68 @@ var KeyvistaPainter = (function () {
 
   // ---- fonts, as the window makes them ------------------------------------------------------
 
-  // A positive size is the height of the character cell, a negative one the em height; a
-  // width other than 0 is the average character width.
+  // As GDI makes the window's fonts: a positive size is the height of the character cell and
+  // the em is that height over the font's cell per em, rounded to whole pixels; a negative
+  // size is the em itself; a width other than 0 is the average character width.
   function makeFont(setting) {
     var family = '"' + setting.name.replace(/"/g, "") + '", Arial, sans-serif';
     // Browsers give the font's extents in whole pixels: taken at 1000 px they are exact enough.
     measureContext.font = "1000px " + family;
     var m = measureContext.measureText("Hg");
-    var cellPerEm = ((m.fontBoundingBoxAscent || 905) + (m.fontBoundingBoxDescent || 212)) / 1000;
-    var em = setting.height > 0 ? setting.height / cellPerEm : setting.height < 0 ? -setting.height : 16;
-    var css = em.toFixed(3) + "px " + family;
+    var ascentPerEm = (m.fontBoundingBoxAscent || 905) / 1000, descentPerEm = (m.fontBoundingBoxDescent || 212) / 1000;
+    var em = setting.height > 0 ? Math.round(setting.height / (ascentPerEm + descentPerEm))
+      : setting.height < 0 ? -setting.height : 16;
+    em = Math.max(1, em);
+    var css = em + "px " + family;
     measureContext.font = css;
     var xScale = 1;
     if (setting.width !== 0) {
-      var average = measureContext.measureText("abcdefghijklmnopqrstuvwxyz").width / 26;
-      if (average > 0) xScale = Math.abs(setting.width) / average;
+      var letters = 0;
+      Array.from("abcdefghijklmnopqrstuvwxyz").forEach(function (c) {
+        letters += Math.round(measureContext.measureText(c).width);
+      });
+      if (letters > 0) xScale = Math.abs(setting.width) / (letters / 26);
     }
-    return { css: css, xScale: xScale, ascent: em * (m.fontBoundingBoxAscent || 905) / 1000,
-             descent: em * (m.fontBoundingBoxDescent || 212) / 1000 };
+    return { css: css, xScale: xScale, ascent: Math.round(em * ascentPerEm), descent: Math.round(em * descentPerEm) };
   }
 
   function makeFonts(settingFonts) {
     return { large: makeFont(settingFonts.large), small: makeFont(settingFonts.small) };
   }
 
-  function labelWidth(fonts, text, small) {
+  // A label line as GDI lays it out: each character's advance rounded to whole pixels, no
+  // kerning. Each glyph's pen position, the advance, and the box the ink covers (from the
+  // line's start and the baseline, downwards).
+  function layOutLabel(fonts, text, small) {
     var font = small ? fonts.small : fonts.large;
     measureContext.font = font.css;
-    return measureContext.measureText(text).width * font.xScale;
+    var line = { pens: [], chars: Array.from(text), advance: 0, ink: false, left: 0, right: 0, top: 0, bottom: 0 };
+    line.chars.forEach(function (c) {
+      var m = measureContext.measureText(c);
+      line.pens.push(line.advance);
+      var left = line.advance - m.actualBoundingBoxLeft * font.xScale;
+      var right = line.advance + m.actualBoundingBoxRight * font.xScale;
+      var top = -m.actualBoundingBoxAscent, bottom = m.actualBoundingBoxDescent;
+      if (right > left && bottom > top) {
+        if (!line.ink) {
+          line.left = left; line.right = right; line.top = top; line.bottom = bottom; line.ink = true;
+        } else {
+          line.left = Math.min(line.left, left); line.right = Math.max(line.right, right);
+          line.top = Math.min(line.top, top); line.bottom = Math.max(line.bottom, bottom);
+        }
+      }
+      line.advance += Math.round(m.width * font.xScale);
+    });
+    return line;
+  }
+
+  // What the layout checker measures a label by (LabelInk of layout/layout_check.h, in its
+  // order): [advance, cell height, ascent, has ink, ink left, right, top, bottom].
+  function measureLabel(fonts, text, small) {
+    var font = small ? fonts.small : fonts.large;
+    var line = layOutLabel(fonts, text, small);
+    return [line.advance, font.ascent + font.descent, font.ascent, line.ink ? 1 : 0,
+            line.left, line.right, line.top, line.bottom];
   }
 
   // ---- the operations -------------------------------------------------------------------
@@ -111,9 +145,10 @@ var KeyvistaPainter = (function () {
         }
       } else if (op[0] === LABEL) {
         var text = op[1], l = op[2], t = op[3], r = op[4], b = op[5], font = op[6] ? fonts.small : fonts.large;
-        var width = labelWidth(fonts, text, op[6]);
-        var x = Math.floor(l + ((r - l) - width) / 2);
-        var top = Math.floor(t + ((b - t) - (font.ascent + font.descent)) / 2);
+        var line = layOutLabel(fonts, text, op[6]);
+        // Centred both ways in whole pixels, as the window's text layout places it.
+        var x = l + Math.trunc(((r - l) - line.advance) / 2);
+        var baseline = t + Math.trunc(((b - t) - (font.ascent + font.descent)) / 2) + font.ascent;
         context.save();
         context.beginPath();
         context.rect(l, t, r - l, b - t);
@@ -122,13 +157,17 @@ var KeyvistaPainter = (function () {
         context.fillStyle = colour(op[7]);
         context.textBaseline = "alphabetic";
         context.textAlign = "left";
-        context.translate(x, top + font.ascent);
-        context.scale(font.xScale, 1);
-        context.fillText(text, 0, 0);
+        line.chars.forEach(function (c, i) {
+          context.save();
+          context.translate(x + line.pens[i], baseline);
+          context.scale(font.xScale, 1);
+          context.fillText(c, 0, 0);
+          context.restore();
+        });
         context.restore();
       }
     });
   }
 
-  return { makeFonts: makeFonts, labelWidth: labelWidth, paint: paint };
+  return { makeFonts: makeFonts, measureLabel: measureLabel, paint: paint };
 })();

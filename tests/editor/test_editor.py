@@ -22,6 +22,20 @@ from browser import REPO, EditorPage, time_to_first_picture  # noqa: E402
 RIGHT_SHIFT = "\ue050"
 KBLINT = os.path.join(REPO, "build-native", "kblint")
 LAYOUTS = sorted(glob.glob(os.path.join(REPO, "layouts", "*.kb")))
+# GDI's advances of a few labels, the table the Windows-side test checks under Wine.
+ADVANCES = os.path.join(REPO, "tests", "label_advances.txt")
+
+
+def advance_rows():
+    """(font, height, label, advance) for each row of the table."""
+    rows = []
+    with open(ADVANCES, encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                font, rest = line.rstrip("\n").split("\t")
+                height, label, advance = rest.split()
+                rows.append((font, int(height), label, int(advance)))
+    return rows
 
 
 def records(data):
@@ -381,6 +395,49 @@ class EditorTest(unittest.TestCase):
         r, g, b = self.page.pixel(99, 11)  # the top-left corner of the violet frame
         self.assertTrue(r > 120 and g < 60 and b > 160, (r, g, b))
         self.assertEqual(self.page.pixel(99, 150), self.page.pixel(250, 100))  # nothing beside them
+
+    def test_label_advances_are_gdis_and_no_shipped_layout_is_warned_of(self):
+        # As kblint's test: a key a pixel narrower than the label's advance gets the warning
+        # that names the advance, one four pixels wider none.
+        rows = advance_rows()
+        self.assertGreaterEqual(len(rows), 3)
+        try:
+            for i, (font, height, label, advance) in enumerate(rows):
+                with self.subTest(font=font, height=height, label=label):
+                    settings = write_file(self.folder, "Keyvista.config",
+                                          ("fontNameSmall %s\r\nfontSizeSmall %d\r\n" % (font, height)).encode())
+                    self.page.element("open-settings").send_keys(settings)
+                    self.page.wait_for(lambda: "Keyvista.config" in self.page.notice())
+                    path = write_file(self.folder, "advance%d.kb" % i, layout_text(300, 200, [
+                        "65 10 10 %d 46 %s %s 0 1" % (advance - 1, label, label),
+                        "66 100 10 %d 46 %s %s 0 1" % (advance + 4, label, label)]))
+                    self.page.open_file(path)
+                    findings = self.page.findings()
+                    self.assertEqual(len(findings), 1, findings)
+                    self.assertIn('line 6, token 7: warning: the label "%s" is %d px wide in the small font (%s %d), '
+                                  'wider than its key (%d px)' % (label, advance, font, height, advance - 1), findings[0])
+        finally:
+            self.page.element("default-settings").click()
+        self.assertGreaterEqual(len(LAYOUTS), 12)
+        for path in LAYOUTS:
+            with self.subTest(layout=os.path.basename(path)):
+                self.page.open_file(path)
+                self.assertEqual(self.page.findings(), ["%s: ok" % os.path.basename(path)])
+
+    def test_every_label_of_every_shipped_layout_is_as_wide_as_kblint_measures_it(self):
+        # Within a pixel, in the default fonts: the page and kblint lay lines out alike.
+        run = subprocess.run([KBLINT, "measure"] + LAYOUTS, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        labels = sorted({tuple(line.split("\t")) for line in run.stdout.splitlines()})
+        self.assertGreater(len(labels), 100)
+        self.page.element("default-settings").click()
+        widths = self.page.driver.execute_script(
+            "return arguments[0].map(function (l) { return KEYVISTA_MEASURE_LABEL(l[2], l[0] === 'small')[0]; });",
+            [list(label) for label in labels])
+        apart = [(text, font, int(advance), width) for (font, advance, text), width in zip(labels, widths)
+                 if abs(int(advance) - width) > 1]
+        print("\n%d labels, %d of them 1 px apart" % (len(labels), sum(int(a) != w for (_, a, _), w in zip(labels, widths))))
+        self.assertEqual(apart, [])
 
     # ---- the picture ---------------------------------------------------------------------
 

@@ -8,7 +8,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes = asBytes(data, size);
   LayoutCheckOptions options;
-  options.labelWidth = [](const std::wstring& label, bool small) { return label.size() * (small ? 9.0 : 12.0); };
+  options.measureLabel = [](const std::wstring& label, bool small) {
+    LabelInk ink;
+    ink.advance = static_cast<int32_t>(label.size()) * (small ? 9 : 12);
+    ink.cellHeight = small ? 20 : 24;
+    ink.ascent = small ? 16 : 19;
+    ink.hasInk = true;
+    ink.left = 1, ink.right = ink.advance - 1, ink.top = -ink.ascent + 2, ink.bottom = 3;
+    return ink;
+  };
   LayoutCheck check = checkLayoutText(bytes, L"fuzz.kb", options);
   std::unique_ptr<KeyboardLayout> layout = parseLayoutText(bytes, true);
   FUZZ_CHECK(check.passed == (layout != nullptr));

@@ -11,6 +11,7 @@ settings say).
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,20 @@ from make_layout_pictures import read_png  # noqa: E402
 
 KBLINT = []
 WINDOWS = False
+# GDI's advances of a few labels, the table the Windows-side test checks under Wine.
+ADVANCES = os.path.join(REPO, "tests", "label_advances.txt")
+
+
+def advance_rows():
+    """(font, height, label, advance) for each row of the table."""
+    rows = []
+    with open(ADVANCES, encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                font, rest = line.rstrip("\n").split("\t")
+                height, label, advance = rest.split()
+                rows.append((font, int(height), label, int(advance)))
+    return rows
 
 HEADER = "width 300\r\nheight 120\r\nnKeysDefined {n}\r\nKBVersion 3\r\ncategory Example\r\n"
 
@@ -112,11 +127,85 @@ class Check(KblintCase):
         self.assertEqual(out.strip().splitlines(), [wide + ": ok"])
 
 
+    def test_label_advances_are_gdis(self):
+        # Each label of the table on a key one pixel narrower than its advance is cut, and
+        # the warning names that advance; on a key four pixels wider it fits.
+        if WINDOWS:
+            self.skipTest("the Windows build measures no text")
+        rows = advance_rows()
+        self.assertGreaterEqual(len(rows), 3)
+        for font, height, label, advance in rows:
+            with self.subTest(font=font, height=height, label=label):
+                config = self.write("Keyvista.config", "fontNameSmall %s\r\nfontSizeSmall %d\r\n" % (font, height))
+                kb = self.write("advance.kb", layout("key 65 10 10 %d 46 %s %s 0 1" % (advance - 1, label, label),
+                                                     "key 66 100 10 %d 46 %s %s 0 1" % (advance + 4, label, label)))
+                rc, out, _ = self.kblint("check", "--settings", config, kb)
+                self.assertEqual(out.strip().splitlines(), [
+                    '%s: line 6, token 7: warning: the label "%s" is %d px wide in the small font (%s %d), wider '
+                    'than its key (%d px)' % (kb, label, advance, font, height, advance - 1),
+                    kb + ": ok, 1 warning"])
+
+    def test_ink_closer_than_a_pixel_to_an_edge_is_warned_of(self):
+        # The small font's default, Arial at 20 (an em of 18 px): "ScrLk" is as wide as its
+        # 46 px key and its k crosses the right edge; "ScLk" leaves room. "W" in a key 13 px
+        # high sits on the bottom edge; 16 px high leaves it room.
+        if WINDOWS:
+            self.skipTest("the Windows build measures no text")
+        cases = [
+            ("key 145 10 10 46 46 ScrLk ScrLk 0 1", "the label \"ScrLk\"'s ink crosses its key's right edge and is cut"),
+            ("key 145 10 10 46 46 ScLk ScLk 0 1", None),
+            ("key 87 10 10 46 13 W W 0 1", "the label \"W\"'s ink is 0.0 px from its key's bottom edge"),
+            ("key 87 10 10 46 16 W W 0 1", None),
+        ]
+        for record, says in cases:
+            with self.subTest(record=record):
+                kb = self.write("edge.kb", layout(record))
+                rc, out, _ = self.kblint("check", kb)
+                self.assertEqual(rc, 0, out)
+                lines = out.strip().splitlines()
+                if says is None:
+                    self.assertEqual(lines, [kb + ": ok"])
+                    continue
+                self.assertEqual(len(lines), 2, out)
+                self.assertIn(says, lines[0])
+                self.assertTrue(lines[0].endswith("in the small font (Arial 20): shorten it or give it a larger key"),
+                                lines[0])
+
+    def test_a_character_no_font_has_is_warned_of_with_the_fonts_looked_in(self):
+        # "%shift%" (U+21D1) is not in Liberation Sans, the Arial here, but in the fallback
+        # fonts' stand-in (DejaVu Sans through fontconfig); U+0081 is in no font.
+        if WINDOWS:
+            self.skipTest("the Windows build measures no text")
+        kb = self.write("glyphs.kb", layout("key 160 10 10 58 46 Shift %shift% 0 1", "key 65 80 10 46 46 a \x81 0 1"))
+        rc, out, _ = self.kblint("check", kb)
+        self.assertEqual(rc, 0, out)
+        lines = out.strip().splitlines()
+        self.assertEqual(len(lines), 2, out)
+        self.assertRegex(lines[0], r"^%s: line 7, token 8: warning: the shifted label \".\" holds U\+0081, which none of "
+                                   r"the fonts looked in has \(Arial \(.+ here\), Segoe UI Symbol( \(.+ here\))?, "
+                                   r"Segoe UI.*, Lucida Sans Unicode.*\): it shows as an empty box$" % re.escape(kb))
+
+    def test_measure_prints_each_label_as_the_check_measures_it(self):
+        kb = self.write("measure.kb", layout("key 112 10 10 46 46 F1 F1 0 1", "key 1037 80 10 120 40 Total%20%# T 0 0"))
+        rc, out, err = self.kblint("measure", kb)
+        if WINDOWS:
+            self.assertEqual(rc, 2, out + err)
+            self.assertIn("measure is not available", err)
+            return
+        self.assertEqual(rc, 0, out + err)
+        # Arial 20 (an em of 18 px): F 11 and 1 10. The counter with four digits in Arial 24
+        # (an em of 21 px): T 13, the space 6, each 9 12.
+        lines = out.splitlines()
+        self.assertEqual(lines[:2], ["small\t21\tF1", "small\t21\tF1"])
+        self.assertRegex(lines[2], r"^large\t\d+\tTotal 9999$")
+        self.assertEqual(lines[3:], ["large\t67\tT 9999"])
+
     def test_counter_labels_are_measured_with_four_digits_and_their_codes_are_known(self):
         # "KPS%20%#" is short, but shows up to four digits: too wide for 60 px; the same label
-        # on an ordinary key (its "#" shown as it is) fits.
+        # on an ordinary key (its "#" shown as it is) fits in 64 px (in 60 its ink would come
+        # within a pixel of the edge).
         kb = self.write("counters.kb", layout("key 1036 10 10 60 40 KPS%20%# KPS%20%# 0 0",
-                                              "key 75 80 10 60 40 KPS%20%# KPS%20%# 0 0",
+                                              "key 75 80 10 64 40 KPS%20%# KPS%20%# 0 0",
                                               "key 1037 150 10 120 40 Total Total 0 1",
                                               "key 1038 10 55 100 20 # # 0 1"))
         rc, out, _ = self.kblint("check", kb)

@@ -154,7 +154,18 @@ TEST(LayoutCheck, AgreesWithTheParserOnEveryTruncationAndSpoiltToken) {
 TEST(LayoutCheck, WarningsDoNotFailTheCheck) {
   LayoutCheckOptions measured;
   // Only long labels are wider than a key here, so the other cases raise their one warning.
-  measured.labelWidth = [](const std::wstring& label, bool small) { return label.size() > 7 ? (small ? 40.0 : 108.0) : 10.0; };
+  measured.measureLabel = [](const std::wstring& label, bool small) {
+    LabelInk ink;
+    ink.advance = label.size() > 7 ? (small ? 40 : 108) : 10;
+    ink.cellHeight = 24, ink.ascent = 19, ink.hasInk = true;
+    // Ink a pixel inside the line, the letters' height above the baseline; an "f" reaches
+    // one and a half pixels past its advance.
+    ink.left = 1, ink.right = label == L"f" ? ink.advance + 1.5 : ink.advance - 1, ink.top = -17, ink.bottom = 0;
+    // No font has U+0081.
+    for (wchar_t c : label)
+      if (c == 0x81) ink.missing.push_back(c), ink.fontsLookedIn = "Arial, Segoe UI Symbol";
+    return ink;
+  };
   measured.largeFontName = "Arial 24";
   measured.smallFontName = "Arial 20";
   using K = FindingKind;
@@ -196,6 +207,17 @@ TEST(LayoutCheck, WarningsDoNotFailTheCheck) {
        "the shifted label \"%Shift%\" holds %Shift%", K::UnknownEscape, 0, -1},
       {"label too wide", withRecord("key 8 10 10 50 50 Backspace Backspace 0 0"), L"a.kb", 6, 7,
        "is 108 px wide in the large font (Arial 24), wider than its key (50 px)", K::LabelTooWide, 0, -1},
+      // Centred as the program centres it: the 24 px cell in 20 px starts 2 px above the
+      // key, the baseline 17 px down, the ink's top on the key's edge.
+      {"ink on the top edge", withRecord("key 65 10 10 50 20 a a 1 0"), L"a.kb", 6, 7,
+       "the label \"a\"'s ink is 0.0 px from its key's top edge, closer than 1 px, in the large font (Arial 24)",
+       K::LabelAtEdge, 0, -1},
+      // The line starts 1 px in; its ink ends 1.5 px past its 10 px advance, past 12.
+      {"ink past the right edge", withRecord("key 65 10 10 12 50 f f 1 0"), L"a.kb", 6, 7,
+       "the label \"f\"'s ink crosses its key's right edge and is cut there", K::LabelAtEdge, 0, -1},
+      {"a character no font has", withRecord("key 65 10 10 50 50 a \x81\x81 1 0"), L"a.kb", 6, 8,
+       "the shifted label \"\xC2\x81\xC2\x81\" holds U+0081, which none of the fonts looked in has (Arial, Segoe UI "
+       "Symbol): it shows as an empty box", K::MissingGlyph, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,6 +236,9 @@ TEST(LayoutCheck, WarningsDoNotFailTheCheck) {
   LayoutCheck clean = check(withRecord("key 53 10 10 50 50 5 % 0 0") , L"a.kb", measured);
   EXPECT_TRUE(clean.findings.empty()) << describe(clean);
   clean = check(withRecord("key 222 10 10 50 50 %\"a% %\"A% 1 0"), L"a.kb", measured);
+  EXPECT_TRUE(clean.findings.empty()) << describe(clean);
+  // Ink a whole pixel from the left edge (an 11 px key, the line at 0) and the top (a 23 px key).
+  clean = check(withRecord("key 65 10 10 11 23 a a 1 0"), L"a.kb", measured);
   EXPECT_TRUE(clean.findings.empty()) << describe(clean);
 }
 

@@ -83,24 +83,19 @@ void drawLabel(void* target, const std::wstring& text, const LabelRect& rect, bo
   CairoTarget& t = self(target);
   const LabelFont& font = t.fonts.of(smallFont);
   if (!font.primary.face) return;  // no font at all: the program would show no text either
-  std::vector<Run> runs = runsOf(font, text);
-  const double advance = advanceOf(t.cr, font, runs);
-  // One line centred both ways, on whole pixels as the system's text layout places it.
-  double x = std::floor(rect.left + ((rect.right - rect.left) - advance) / 2);
-  const double cell = font.ascent + font.descent;
-  const double top = std::floor(rect.top + ((rect.bottom - rect.top) - cell) / 2);
+  const LabelLine line = layOutLabel(font, text);
+  // One line centred both ways in whole pixels, as the program's text layout places it.
+  const int32_t x = rect.left + ((rect.right - rect.left) - line.advance) / 2;
+  const int32_t baseline = rect.top + ((rect.bottom - rect.top) - (font.ascent + font.descent)) / 2 + font.ascent;
   cairo_save(t.cr);
   cairo_rectangle(t.cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   cairo_clip(t.cr);
   cairo_set_antialias(t.cr, CAIRO_ANTIALIAS_GRAY);
   setColor(t.cr, color);
-  for (const Run& run : runs) {
-    setFont(t.cr, font, *run.face);
-    cairo_move_to(t.cr, x, top + font.ascent);
-    cairo_show_text(t.cr, run.text.c_str());
-    cairo_text_extents_t e;
-    cairo_text_extents(t.cr, run.text.c_str(), &e);
-    x += e.x_advance;
+  for (const PlacedGlyph& g : line.glyphs) {
+    setFont(t.cr, font, *g.face);
+    cairo_glyph_t glyph{g.index, static_cast<double>(x + g.penX), static_cast<double>(baseline)};
+    cairo_show_glyphs(t.cr, &glyph, 1);
   }
   cairo_restore(t.cr);
 }

@@ -3,6 +3,7 @@
 //   kblint check [--settings FILE] FILE...
 //   kblint write [-o OUT.kb] < DESCRIPTION.json
 //   kblint render FILE -o OUT.png [--held CODE,...] [--settings FILE] [--shift] [--caps] [--scale S]
+//   kblint measure [--settings FILE] FILE...   each label's advance in pixels, as the check measures it
 // Exit code: 0 every file passes, 1 a file fails (or a picture or file cannot be made), 2 a
 // usage error.
 #include <cstdint>
@@ -10,9 +11,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "codes/code_kinds.h"
+#include "codes/counter_label.h"
 #include "config/config_store.h"
 #include "layout/keyboard_layout.h"
 #include "layout/layout_check.h"
@@ -37,7 +41,8 @@ const char usage[] =
     "usage: kblint check [--settings Keyvista.config] FILE...\n"
     "       kblint write [-o OUT.kb] < DESCRIPTION.json\n"
     "       kblint render FILE -o OUT.png [--held CODE,...] [--settings Keyvista.config]\n"
-    "                     [--shift] [--caps] [--scale S]\n";
+    "                     [--shift] [--caps] [--scale S]\n"
+    "       kblint measure [--settings Keyvista.config] FILE...\n";
 
 // The largest picture scale: a layout of the usual size stays well below the picture's
 // largest side at it.
@@ -112,6 +117,43 @@ int write(const Arguments& args) {
   return 0;
 }
 
+// One line a label, as the check measures it (a counter's with four digits): the font
+// ("small" or "large"), a tab, the advance in pixels, a tab, the text shown, in UTF-8.
+int measure(const Arguments& args) {
+#ifdef KBLINT_CAIRO
+  ConfigStore store;
+  loadConfigStore(store, widenArgument(args.settings));
+  LayoutCheckOptions options;
+  configureLabelMeasure(store, options);
+  if (!options.measureLabel) {
+    std::fprintf(stderr, "kblint: the label fonts of the settings cannot be found\n");
+    return 1;
+  }
+  int status = 0;
+  for (const std::string& file : args.files) {
+    std::unique_ptr<KeyboardLayout> layout = parseLayoutFile(widenArgument(file), true);
+    if (!layout) {
+      std::fprintf(stderr, "kblint: %s: the layout does not parse (kblint check says why)\n", file.c_str());
+      status = 1;
+      continue;
+    }
+    for (const KeyDefinition& key : layout->keys)
+      for (const std::wstring& label : {key.label, key.shiftedLabel}) {
+        if (label.empty()) continue;
+        const bool counter = codeKindOf(key.keyCode).liveLabel == LiveLabel::Counter;
+        const std::wstring shown = counter ? counterLabel(label, L"9999") : label;
+        std::printf("%s\t%d\t%s\n", key.useSmallFont ? "small" : "large",
+                    options.measureLabel(shown, key.useSmallFont).advance, wideToUtf8(shown).c_str());
+      }
+  }
+  return status;
+#else
+  (void)args;
+  std::fprintf(stderr, "kblint: measure is not available in this build (it needs Cairo); use the Linux kblint\n");
+  return 2;
+#endif
+}
+
 int render(const Arguments& args) {
 #ifdef KBLINT_CAIRO
   ConfigStore store;
@@ -147,7 +189,7 @@ int render(const Arguments& args) {
 int run(int argc, const std::vector<std::string>& argv) {
   if (argc < 2) return usageError("no command given");
   const std::string& command = argv[1];
-  if (command != "check" && command != "write" && command != "render")
+  if (command != "check" && command != "write" && command != "render" && command != "measure")
     return usageError("unknown command \"" + command + "\"");
   Arguments args;
   for (int i = 2; i < argc; ++i) {
@@ -186,6 +228,7 @@ int run(int argc, const std::vector<std::string>& argv) {
   }
   if (args.files.empty()) return usageError("no layout file given");
   if (command == "check") return check(args);
+  if (command == "measure") return measure(args);
   if (args.files.size() != 1) return usageError("render draws one layout file");
   if (args.output.empty()) return usageError("render needs -o OUT.png");
   return render(args);

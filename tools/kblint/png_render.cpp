@@ -31,7 +31,7 @@ bool renderLayout(const RenderRequest& request, const ConfigStore& store, std::s
   cairo_set_antialias(target.cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_line_cap(target.cr, CAIRO_LINE_CAP_BUTT);
   cairo_scale(target.cr, request.scale, request.scale);
-  target.fonts = loadLabelFonts(target.cr, store);
+  target.fonts = loadLabelFonts(store);
 
   auto input = std::make_unique<InputState>();
   for (int32_t code : request.held) addPressedCode(*input, code);
