@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -173,7 +174,7 @@ bool insideDiamond(double x, double y, double centerX, double centerY) {
   return std::fabs(x - centerX) + std::fabs(y - centerY) < 0.5;
 }
 
-// The nearest whole number, halves to the lower one.
+// The whole number nearest, halves to the lower one.
 double nearestLower(double value) { return std::ceil(value - 0.5); }
 
 void putPixel(const PixelTarget& t, int64_t x, int64_t y, uint32_t color) {
@@ -197,10 +198,11 @@ uint32_t blendAlong(uint32_t from, uint32_t to, double f) {
 // the crossing; a start inside a diamond before the first crossing gives that pixel too.
 void rasterSegment(const PixelTarget& t, const ScreenVertex& from, const ScreenVertex& to) {
   if (!finite(from) || !finite(to)) return;
-  const double x0 = std::clamp(static_cast<double>(from.x), -guardBand, guardBand);
-  const double y0 = std::clamp(static_cast<double>(from.y), -guardBand, guardBand);
-  const double x1 = std::clamp(static_cast<double>(to.x), -guardBand, guardBand);
-  const double y1 = std::clamp(static_cast<double>(to.y), -guardBand, guardBand);
+  // End points on the same 1/256 grid as the triangles' corners, so a rim point that
+  // float arithmetic puts a hair beside a pixel boundary counts as on it.
+  const Fixed start = snap(from), end = snap(to);
+  const double x0 = static_cast<double>(start.x) / subpixel, y0 = static_cast<double>(start.y) / subpixel;
+  const double x1 = static_cast<double>(end.x) / subpixel, y1 = static_cast<double>(end.y) / subpixel;
   const double dx = x1 - x0, dy = y1 - y0;
   if (dx == 0 && dy == 0) return;
   const bool xMajor = std::fabs(dx) >= std::fabs(dy);
@@ -218,6 +220,20 @@ void rasterSegment(const PixelTarget& t, const ScreenVertex& from, const ScreenV
   const double startB = nearestLower(b0);
   const double startPixelX = xMajor ? behind : startB, startPixelY = xMajor ? startB : behind;
   if (insideDiamond(x0, y0, startPixelX, startPixelY)) plot(behind, startB, 0.0);
+  // A crossing exactly between two pixel centres touches both diamonds only at a corner,
+  // which Direct3D 9 leaves to the driver. Here the pixels are those of the band one pixel
+  // wide around the segment under the top-left rule, as the Direct3D path draws it under
+  // Wine: a column's tie goes to the left pixel; a row's to the upper one, or the lower one
+  // where the segment falls to the right; and at an end point exactly on such a corner only
+  // the segment that goes on right of it (or below it) draws there.
+  const double lowA = std::min(a0, a1);
+  auto crossing = [&](double a, double along) {
+    const double b = b0 + db * along;
+    if (b - std::floor(b) != 0.5) return plot(a, nearestLower(b), along);
+    if ((a == a0 || a == a1) && a != lowA) return;
+    const bool fallsRight = xMajor && db * da > 0;
+    plot(a, fallsRight ? b + 0.5 : b - 0.5, along);
+  };
   // Every whole coordinate from the start to the end, both included, as far as it lies on
   // the target (a crossing off it draws nothing there).
   int64_t first = static_cast<int64_t>(direction > 0 ? std::ceil(a0) : std::floor(a0));
@@ -227,13 +243,13 @@ void rasterSegment(const PixelTarget& t, const ScreenVertex& from, const ScreenV
     first = std::max<int64_t>(first, 0), last = std::min<int64_t>(last, extent - 1);
     for (int64_t a = first; a <= last; ++a) {
       const double along = (static_cast<double>(a) - a0) / da;
-      plot(static_cast<double>(a), nearestLower(b0 + db * along), along);
+      crossing(static_cast<double>(a), along);
     }
   } else {
     first = std::min<int64_t>(first, extent - 1), last = std::max<int64_t>(last, 0);
     for (int64_t a = first; a >= last; --a) {
       const double along = (static_cast<double>(a) - a0) / da;
-      plot(static_cast<double>(a), nearestLower(b0 + db * along), along);
+      crossing(static_cast<double>(a), along);
     }
   }
 }
@@ -310,6 +326,59 @@ void blendCoverage(const PixelTarget& target, int32_t left, int32_t top, const u
       const unsigned g = (green * a + ((under >> 8) & 0xFF) * rest + 127) / 255;
       const unsigned b = (blue * a + (under & 0xFF) * rest + 127) / 255;
       pixels[mx] = opaquePixel | r << 16 | g << 8 | b;
+    }
+  }
+}
+
+namespace {
+
+// Where each target column or row samples the source: the first of two neighbours and the
+// second's weight in 1/256.
+struct Tap {
+  int32_t first, second;
+  uint32_t weight;
+};
+
+std::vector<Tap> taps(int32_t fromSize, int32_t toSize) {
+  std::vector<Tap> out(static_cast<size_t>(toSize));
+  const double step = static_cast<double>(fromSize) / toSize;
+  for (int32_t i = 0; i < toSize; ++i) {
+    // The place in 1/256 of a pixel, rounded; its whole part is the first neighbour.
+    const int64_t fixed = std::llround(((i + 0.5) * step - 0.5) * 256.0);
+    const int64_t left = floorDiv(fixed, 256);
+    Tap& tap = out[static_cast<size_t>(i)];
+    tap.first = static_cast<int32_t>(std::clamp<int64_t>(left, 0, fromSize - 1));
+    tap.second = static_cast<int32_t>(std::clamp<int64_t>(left + 1, 0, fromSize - 1));
+    tap.weight = static_cast<uint32_t>(fixed - left * 256);
+  }
+  return out;
+}
+
+uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t weight) {
+  if (a == b || weight == 0) return a;
+  uint32_t out = opaquePixel;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    out |= ((ca * (256 - weight) + cb * weight + 128) >> 8) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+void stretchPixels(const PixelTarget& from, const PixelTarget& to) {
+  if (!from.bits || !to.bits || from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) return;
+  const std::vector<Tap> columns = taps(from.width, to.width), rows = taps(from.height, to.height);
+  for (int32_t y = 0; y < to.height; ++y) {
+    const Tap& r = rows[static_cast<size_t>(y)];
+    const uint32_t* upper = row(from, r.first);
+    const uint32_t* lower = row(from, r.second);
+    uint32_t* out = row(to, y);
+    for (int32_t x = 0; x < to.width; ++x) {
+      const Tap& c = columns[static_cast<size_t>(x)];
+      const uint32_t top = lerpPixel(upper[c.first], upper[c.second], c.weight);
+      const uint32_t bottom = lerpPixel(lower[c.first], lower[c.second], c.weight);
+      out[x] = lerpPixel(top, bottom, r.weight);
     }
   }
 }

@@ -35,3 +35,9 @@ void drawTriangle(const PixelTarget& target, const ScreenVertex& a, const Screen
 // (color x a + pixel x (255 - a)) / 255, rounded.
 void blendCoverage(const PixelTarget& target, int32_t left, int32_t top, const uint8_t* mask, int32_t width,
                    int32_t height, int32_t maskPitch, uint32_t color);
+
+// The whole of `from` over the whole of `to`, filtered as Direct3D's present filters a back
+// buffer stretched over a client area of another size: each pixel samples `from` at its
+// centre's place there, blending the four nearest pixels by their distance (steps of
+// 1/256), edges repeated.
+void stretchPixels(const PixelTarget& from, const PixelTarget& to);

@@ -227,6 +227,13 @@ TEST(SoftwareRaster, LinesLeaveOutTheirLastPixel) {
        {at(1, 1), at(1, 4), at(5, 4), at(5, 1), at(1, 1)},
        {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {1, 2}, {5, 2}, {1, 3}, {5, 3}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}},
       {"off the target", {at(-3, 2), at(9, 2)}, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}}},
+      // Between two rows or columns of centres: the band one pixel wide around the line takes
+      // the upper row (the lower one where the line falls to the right) and the left column.
+      {"level between rows", {at(0, 1.5f), at(4, 1.5f)}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+      {"upright between columns", {at(1.5f, 0), at(1.5f, 4)}, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+      {"falling through half rows", {at(0, 0.5f), at(4, 2.5f)}, {{0, 1}, {1, 1}, {2, 2}, {3, 2}}},
+      {"falling, drawn backwards", {at(4, 2.5f), at(0, 0.5f)}, {{0, 1}, {1, 1}, {2, 2}, {3, 2}}},
+      {"rising through half rows", {at(0, 2.5f), at(4, 0.5f)}, {{0, 2}, {1, 2}, {2, 1}, {3, 1}}},
   };
   for (const LineCase& c : cases) {
     Pixels p(8, 8);
@@ -276,6 +283,37 @@ TEST(SoftwareRaster, CoverageIsClippedToTheTarget) {
   Pixels outside(4, 4);
   blendCoverage(outside.target(), 4, -9, mask, 3, 3, 4, 0xFFFFFFFFu);
   EXPECT_TRUE(litPixels(outside).empty());
+}
+
+TEST(SoftwareRaster, StretchingBlendsTheNearestPixelsAsAStretchedPresentDoes) {
+  // Two pixels over four: the centres of 0..3 sample at -0.25, 0.25, 0.75 and 1.25, so the
+  // outer two repeat the edges and the inner two take a quarter and three quarters.
+  Pixels two(2, 1);
+  two.data = {0xFF000000u, 0xFF0000FFu};
+  Pixels four(4, 1, 0xFFFFFFFFu);
+  stretchPixels(two.target(), four.target());
+  EXPECT_EQ(four.data, (std::vector<uint32_t>{0xFF000000u, 0xFF000040u, 0xFF0000BFu, 0xFF0000FFu}));
+  // Four over two: each centre falls between two pixels, halfway.
+  Pixels four2(4, 1);
+  four2.data = {0xFF000000u, 0xFF000064u, 0xFF0000C8u, 0xFF0000FFu};
+  Pixels half(2, 1, 0xFFFFFFFFu);
+  stretchPixels(four2.target(), half.target());
+  EXPECT_EQ(half.data, (std::vector<uint32_t>{0xFF000032u, 0xFF0000E4u}));  // 50, (200 + 255) / 2 rounded
+  // The same size: every pixel as it was, the rows apart by their own pitch.
+  Pixels same(3, 2);
+  same.data = {0xFF010203u, 0xFF040506u, 0xFF070809u, 0xFF0A0B0Cu, 0xFF0D0E0Fu, 0xFF101112u};
+  std::vector<uint32_t> wide(5 * 2, 0);
+  const PixelTarget padded{wide.data(), 3, 2, 5 * 4};
+  stretchPixels(same.target(), padded);
+  EXPECT_EQ(std::vector<uint32_t>(wide.begin(), wide.begin() + 3), std::vector<uint32_t>(same.data.begin(), same.data.begin() + 3));
+  EXPECT_EQ(std::vector<uint32_t>(wide.begin() + 5, wide.begin() + 8), std::vector<uint32_t>(same.data.begin() + 3, same.data.end()));
+  EXPECT_EQ(wide[3], 0u);
+  // Two rows over three: the middle row halfway between them.
+  Pixels tall(1, 2);
+  tall.data = {0xFF000000u, 0xFFC86400u};
+  Pixels three(1, 3);
+  stretchPixels(tall.target(), three.target());
+  EXPECT_EQ(three.data[1], 0xFF643200u);
 }
 
 // A Canvas over a pixel target, with labels whose coverage a test chooses.
