@@ -90,6 +90,8 @@ class KeyvistaTestCase(harness.WineTestCase):
         user opens it, and closes; the item's command then reaches the window as the menu sends
         it. Wine lets no other process read a popup menu's items, so the item's place in the
         menu cannot be found while it is open."""
+        if ident < IDM_SETTINGS:
+            raise ValueError("choose_menu_item takes a command id (IDM_...), not a place in the menu: %r" % ident)
         self.open_menu(window)
         self.close_menu()
         self.assertTrue(self.wine.command(window["hwnd"], ident))
