@@ -31,6 +31,38 @@ void sampleMovement(InputState& input, int32_t x, int32_t y, uint32_t time) {
   input.lastMouseTime = time;
 }
 
+// The slot of a code in InputState::swallowedHolds, or -1 for a code that is never held
+// down that way (wheel directions, pad codes).
+int holdSlot(InputCode code) {
+  if (code >= 1 && code <= 255) return code;
+  switch (code) {
+    case NumpadEnter: return 256;
+    case MouseLeft: return 257;
+    case MouseRight: return 258;
+    case MouseMiddle: return 259;
+    case MouseX1: return 260;
+    case MouseX2: return 261;
+  }
+  return -1;
+}
+
+// Whether to swallow a keyboard or mouse event; `trapping` is whether trapping takes a new
+// press now. A hold goes where its press went: its repeats and its release are swallowed
+// exactly when the press was, so the program underneath sees every key it got go up again.
+bool swallowByHold(InputState& input, const InputRecord& record, bool press, bool trapping) {
+  const int slot = holdSlot(record.code);
+  const bool down = record.action == InputAction::Down, up = record.action == InputAction::Up;
+  if (slot < 0 || (!down && !up)) return trapping;
+  auto held = input.swallowedHolds[static_cast<size_t>(slot)];
+  if (up) {
+    const bool swallowed = held;
+    held = false;
+    return swallowed;
+  }
+  if (press) held = trapping;
+  return held;
+}
+
 bool countingWanted(const InputState& input, const InputSettings& settings) {
   return settings.keyCounts || input.counts.countersShown.load(std::memory_order_relaxed);
 }
@@ -44,21 +76,23 @@ bool applyKey(InputState& input, const InputSettings& settings, const InputRecor
   if (down || up) followed = followKey(input.pause, settings.pauseKeys, code, down, clockMs);
   // Until the first frame is on screen nothing is recorded or swallowed.
   if (!input.firstFrameDrawn) {
+    swallowByHold(input, record, followed.press, false);
     trackCapsLock(input, record.action, code, false);
     return false;
   }
+  // A press is trapped or not by the pause as it was when the key went down: the press that
+  // ends a pause was made while paused, the one that begins it while not.
+  const bool pausedBefore = isPaused(input.pause);
   if (followed.togglesPause) setManualPause(input.pause, input, !input.pause.manual);
-  if (isPaused(input.pause)) {
+  const bool paused = isPaused(input.pause);
+  if (paused) {
     // Nothing lights, counts, traps or reaches the title; a release still lets go.
     if (up) {
       removePressedCode(input, code);
       if (code == leftShiftKey) input.leftShiftDown = false;
       if (code == rightShiftKey) input.rightShiftDown = false;
     }
-    trackCapsLock(input, record.action, code, false);
-    return false;
-  }
-  if (down) {
+  } else if (down) {
     if (followed.press && !followed.togglesPause && countsPresses(code) && countingWanted(input, settings))
       countPress(input.counts, code, clockMs);
     if (keyMayLight(input.pause, code)) {
@@ -76,17 +110,23 @@ bool applyKey(InputState& input, const InputSettings& settings, const InputRecor
     if (code == rightShiftKey) input.rightShiftDown = false;
     requestFrame(input);
   }
-  bool swallow = input.trapActive && settings.trapKeyboard;
+  const bool trapping = settings.trapKeyboard && input.trapActive;
+  bool swallow;
+  if (code == scrollLockKey)
+    swallow = !paused && trapping;  // the toggle's own events: as trapping is after each one
+  else
+    swallow = swallowByHold(input, record, followed.press, !pausedBefore && trapping);
   trackCapsLock(input, record.action, code, swallow);
   return swallow;
 }
 
 bool applyMouse(InputState& input, const InputSettings& settings, const InputRecord& record, int32_t clockMs) {
-  if (!input.firstFrameDrawn) return false;
+  const bool press = record.action == InputAction::Down;  // buttons do not repeat
+  if (!input.firstFrameDrawn) return swallowByHold(input, record, press, false);
   if (isPaused(input.pause)) {
     // Buttons and wheel stay dark and the speed indicator rests; a release still lets go.
     if (record.action == InputAction::Up) removePressedCode(input, record.code);
-    return false;
+    return swallowByHold(input, record, press, false);
   }
   switch (record.action) {
     case InputAction::Down:
@@ -104,7 +144,7 @@ bool applyMouse(InputState& input, const InputSettings& settings, const InputRec
     case InputAction::Other:
     case InputAction::Level: break;
   }
-  return input.trapActive && settings.trapMouse;
+  return swallowByHold(input, record, press, input.trapActive && settings.trapMouse);
 }
 
 bool applyPad(InputState& input, const InputSettings& settings, const InputRecord& record, int32_t clockMs,

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 
 #include "codes/code_kinds.h"
@@ -13,6 +14,10 @@
 // Every virtual key and every code above 1024 fits with room to spare, so adding never
 // allocates inside a hook; a code that finds the list full is not shown.
 constexpr uint32_t pressedCodeCapacity = 320;
+
+// Slots of the codes that are held and may be swallowed: the virtual keys, keypad Enter,
+// then the five mouse buttons.
+constexpr size_t swallowedHoldSlots = 262;
 
 struct PressedCodes {
   std::array<int32_t, pressedCodeCapacity> codes{};
@@ -79,6 +84,11 @@ struct InputState {
   std::atomic<uint32_t> speedSampleCount{0};
   PauseState pause;
   PressCounts counts;
+  // The hooks' own (main thread): the keys and mouse buttons whose hold began with a
+  // swallowed press. Their repeats and release are swallowed too, whatever trapping is by
+  // then, so no program underneath is left with a key down. Nothing but the release clears
+  // a slot: pauses, the session lock and letting go of every held code keep it.
+  std::bitset<swallowedHoldSlots> swallowedHolds;
 };
 
 // The process's one input state, which every source feeds and the render thread draws.

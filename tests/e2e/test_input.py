@@ -241,6 +241,53 @@ class Trapping(InputTestCase):
             time.sleep(0.2)
 
 
+    def test_a_key_held_across_a_pause_with_trapping_on_reaches_the_program_below_released(self):
+        inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT}, settings=with_settings(x=0, y=0, trapKB=1))
+        program, window = self.start_drawn(inst, layout_keys(PADS_LAYOUT))
+        sink, lines = self.start_sink((0, 300, 400, 200))
+        self.wine.move(*harness.client_centre(sink))
+        self.assertTrue(self.wine.set_foreground(sink["hwnd"]))
+        wait_until(lambda: self.wine.window(sink["hwnd"])["foreground"], 5, message="kvsink not in the foreground")
+
+        def key_lines():
+            return [l for l in lines() if l.startswith(("keydown", "keyup", "syskeydown", "syskeyup"))]
+
+        def title_is(want):
+            wait_until(lambda: self.wine.window(window["hwnd"])["title"] == want, 3,
+                       message="title %r, want %r" % (self.wine.window(window["hwnd"])["title"], want))
+
+        def send(*keys):
+            self.assertTrue(self.wine.send_keys(*keys))
+            time.sleep(0.1)
+
+        try:
+            # Trapping on from X (see above for why only Scroll Lock comes from there).
+            self.wine.key("Scroll_Lock")
+            wait_until(lambda: key_lines() == ["keydown 145"], 5, message="kvsink got %r" % key_lines())
+            send("162:down", "163:e:down")  # both Ctrl keys: paused
+            title_is(TITLE + " (paused)")
+            send("65:down")  # paused: A goes through
+            wait_until(lambda: "keydown 65" in key_lines(), 5, message="A never reached kvsink: %r" % key_lines())
+            send("162:up", "163:e:up")
+            send("163:e:down", "162:down")  # pressed while paused: resumes
+            title_is(TITLE)
+            send("65:up", "162:up", "163:e:up")
+            self.wine.key("Scroll_Lock")  # trapping off: its release goes through
+            wait_until(lambda: key_lines()[-1:] == ["keyup 145"], 5, message="kvsink got %r" % key_lines())
+            # Every key kvsink saw go down it also saw go up: none is left held there.
+            last = {}
+            for line in key_lines():
+                verb, key = line.split(" ", 1)
+                last[key] = verb.endswith("up")
+            self.assertIn("keyup 65", key_lines())
+            self.assertEqual([k for k, released in last.items() if not released], [],
+                             "kvsink got %r" % key_lines())
+            self.close_and_wait(program, window)
+        finally:
+            self.wine.key("Shift_L")
+            time.sleep(0.2)
+
+
 class MouseKeys(InputTestCase):
     def start_shipped(self, **settings):
         inst = self.install(layouts=["us_intl.kb"], settings=with_settings(x=0, y=0, **settings))

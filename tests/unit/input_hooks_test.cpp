@@ -10,6 +10,7 @@
 #include "config/live_settings.h"
 #include "input/input_record.h"
 #include "input/input_state.h"
+#include "input/pause.h"
 #include "held_codes.h"
 
 namespace {
@@ -117,8 +118,8 @@ TEST_F(HookFixture, ScrollLockReleaseTogglesTheKeyboardTrap) {
     EXPECT_EQ(key(s.action, s.code), s.swallowed) << static_cast<int>(s.action) << " " << s.code;
     EXPECT_EQ(input.trapActive, s.trapAfter);
   }
-  down(66);
   input.trapActive = true;
+  EXPECT_TRUE(down(66));
   EXPECT_EQ(heldCodes(input), (Codes{66}));  // a trapped key is still shown
   EXPECT_TRUE(up(66));
   EXPECT_TRUE(heldCodes(input).empty());
@@ -128,6 +129,107 @@ TEST_F(HookFixture, ScrollLockReleaseTogglesTheKeyboardTrap) {
   EXPECT_FALSE(input.trapActive);
   EXPECT_FALSE(up(scrollLockKey));
   EXPECT_TRUE(input.trapActive);
+}
+
+// What the program underneath gets: a hold's repeats and release go where its press went,
+// whatever trapping, the pause or the settings are by then. Scroll Lock's own events go as
+// trapping is after each of them.
+TEST_F(HookFixture, AReleaseIsSwallowedExactlyWhenItsPressWas) {
+  constexpr int32_t ctrlL = 162, ctrlR = 163, a = 65, b = 66, c = 67, d = 68;
+  enum Op { KeyDown, KeyUp, ButtonDown, ButtonUp, TrapKB, NoTrapKB, AutoPause, AutoResume, MenuPause, MenuResume,
+            SessionLock, ReleaseAll };
+  struct Step {
+    Op op;
+    int32_t code;
+    bool swallowed;  // for the events
+  };
+  // Scroll Lock pressed and released: trapping turns on (its press passes, its release is
+  // kept) or off (its press is kept, its release passes).
+  const std::vector<Step> trapOn = {{KeyDown, scrollLockKey, false}, {KeyUp, scrollLockKey, true}};
+  const std::vector<Step> trapOff = {{KeyDown, scrollLockKey, true}, {KeyUp, scrollLockKey, false}};
+  auto join = [](std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a key pressed while paused is released after the pause",
+       join({trapOn,
+             {{KeyDown, ctrlL, true}, {KeyDown, ctrlR, true},  // pauses: both were trapped
+              {KeyDown, a, false}, {KeyDown, a, false},         // paused: passes, and so does its repeat
+              {KeyUp, ctrlL, true}, {KeyUp, ctrlR, true},       // trapped presses, trapped releases
+              {KeyDown, ctrlR, false}, {KeyDown, ctrlL, false},  // both pressed while paused: resumes
+              {KeyDown, a, false}, {KeyUp, a, false},           // trapping is on again, A's hold passes
+              {KeyUp, ctrlL, false}, {KeyUp, ctrlR, false},
+              {KeyDown, a, true}, {KeyUp, a, true}},
+             trapOff})},
+      {"a key held while trapping turns on, then pressed again",
+       join({{{KeyDown, a, false}}, trapOn,
+             {{KeyDown, a, false}, {KeyUp, a, false}, {KeyDown, a, true}, {KeyDown, a, true}, {KeyUp, a, true}},
+             trapOff})},
+      {"a trapped key held while trapping turns off",
+       join({trapOn, {{KeyDown, a, true}}, trapOff,
+             {{KeyDown, a, true}, {KeyUp, a, true}, {KeyDown, a, false}, {KeyUp, a, false}}})},
+      {"Trap keyboard unticked and ticked while keys are held",
+       join({trapOn,
+             {{KeyDown, a, true}, {NoTrapKB, 0, false}, {KeyDown, b, false}, {KeyUp, a, true},
+              {TrapKB, 0, false}, {KeyDown, b, false}, {KeyUp, b, false}, {KeyDown, b, true}, {KeyUp, b, true}},
+             trapOff})},
+      {"the automatic pause, the session lock and letting go of everything keep the record",
+       join({trapOn,
+             {{KeyDown, a, true}, {AutoPause, 0, false}, {KeyUp, a, true}, {KeyDown, b, false},
+              {AutoResume, 0, false}, {KeyUp, b, false},
+              {KeyDown, c, true}, {SessionLock, 0, false}, {KeyDown, c, true}, {KeyUp, c, true},
+              {KeyDown, d, true}, {ReleaseAll, 0, false}, {KeyUp, d, true}},
+             trapOff})},
+      {"the menu's pause, with a key pressed before it and one during it",
+       join({trapOn,
+             {{KeyDown, a, true}, {MenuPause, 0, false}, {KeyDown, b, false}, {KeyDown, a, true},
+              {MenuResume, 0, false}, {KeyUp, a, true}, {KeyUp, b, false}},
+             trapOff})},
+      {"Scroll Lock while paused passes and toggles nothing",
+       {{MenuPause, 0, false}, {KeyDown, scrollLockKey, false}, {KeyUp, scrollLockKey, false},
+        {MenuResume, 0, false}, {KeyDown, a, false}, {KeyUp, a, false}}},
+      {"mouse buttons across the trap toggle and the pauses",
+       join({trapOn, {{ButtonDown, MouseLeft, true}}, trapOff,
+             {{ButtonUp, MouseLeft, true}, {ButtonDown, MouseRight, false}}, trapOn,
+             {{ButtonUp, MouseRight, false}, {MenuPause, 0, false}, {ButtonDown, MouseX1, false},
+              {MenuResume, 0, false}, {ButtonUp, MouseX1, false}, {ButtonDown, MouseMiddle, true},
+              {AutoPause, 0, false}, {ButtonUp, MouseMiddle, true}, {ButtonDown, MouseX2, false},
+              {AutoResume, 0, false}, {ButtonUp, MouseX2, false}},
+             trapOff})},
+  };
+  for (const Case& k : cases) {
+    // Each case ends with trapping off, no pause and nothing held, as the next one begins.
+    setInt(store, L"trapKB", 1);
+    setInt(store, L"trapMouse", 1);
+    for (size_t i = 0; i < k.steps.size(); ++i) {
+      const Step& s = k.steps[i];
+      SCOPED_TRACE(::testing::Message() << k.name << ", step " << i);
+      switch (s.op) {
+        case KeyDown: EXPECT_EQ(down(s.code), s.swallowed); break;
+        case KeyUp: EXPECT_EQ(up(s.code), s.swallowed); break;
+        case ButtonDown: EXPECT_EQ(mouse(InputAction::Down, s.code), s.swallowed); break;
+        case ButtonUp: EXPECT_EQ(mouse(InputAction::Up, s.code), s.swallowed); break;
+        case TrapKB: setInt(store, L"trapKB", 1); break;
+        case NoTrapKB: setInt(store, L"trapKB", 0); break;
+        case AutoPause: EXPECT_TRUE(setAutomaticPause(input.pause, input, true)); break;
+        case AutoResume: EXPECT_TRUE(setAutomaticPause(input.pause, input, false)); break;
+        case MenuPause: EXPECT_TRUE(setManualPause(input.pause, input, true)); break;
+        case MenuResume: EXPECT_TRUE(setManualPause(input.pause, input, false)); break;
+        case SessionLock:
+          holdOverKeysDown(input.pause);
+          releaseAllInput(input);
+          break;
+        case ReleaseAll: releaseAllInput(input); break;
+      }
+    }
+    EXPECT_FALSE(input.trapActive) << k.name;
+    EXPECT_FALSE(isPaused(input.pause)) << k.name;
+  }
 }
 
 TEST_F(HookFixture, MouseButtonsAreHeldBetweenDownAndUp) {
