@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "config/live_settings.h"
+#include "input/input_record.h"
 #include "input/input_state.h"
 #include "input/pause.h"
 #include "platform/input_lock.h"
@@ -18,26 +20,26 @@ struct Event {
   bool down;
 };
 
-// The pause and the input state together, as the keyboard hook drives them: a press that
-// completes the combination toggles the manual pause, and a key-down lights its key only
-// when the pause lets it.
+// The pause and the input state driven as the keyboard hook drives them: every event goes
+// through applyInputRecord, so what a press toggles and lights is the product's own rule.
 struct Hook {
   std::unique_ptr<InputState> input = std::make_unique<InputState>();
-  PauseState pause;
-  KeyCombination keys = defaultPauseKeys();
+  PauseState& pause = input->pause;
+  InputSettings settings;
+  KeyCombination& keys = settings.pauseKeys;
   int32_t clock = 1'000;
   int toggles = 0;
-  Hook() { initInputLock(); }
+  Hook() {
+    initInputLock();
+    input->firstFrameDrawn = true;
+    keys = defaultPauseKeys();
+  }
   ~Hook() { deleteInputLock(); }
   void send(int32_t code, bool down) {
     clock += 30;
-    KeyFollowed followed = followKey(pause, keys, code, down, clock);
-    if (followed.togglesPause) {
-      ++toggles;
-      setManualPause(pause, *input, !pause.manual);
-    }
-    if (down && keyMayLight(pause, code)) addPressedCode(*input, code);
-    if (!down) removePressedCode(*input, code);
+    const bool was = pause.manual;
+    applyInputRecord(*input, settings, keyRecord(down ? InputAction::Down : InputAction::Up, code), clock);
+    if (pause.manual != was) ++toggles;
   }
   void play(const std::vector<Event>& events) {
     for (const Event& e : events) send(e.code, e.down);
