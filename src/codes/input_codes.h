@@ -44,6 +44,10 @@ constexpr InputCode PadLeftStickUp = 1058;  // then down, left, right
 constexpr InputCode PadRightStickUp = 1062;
 constexpr InputCode PadRightStickRight = 1065;
 
+// Keyboard keys, keypad Enter, mouse buttons and pad buttons all lie below this: the press
+// counters keep a count for each code below it, and the stats file holds no other.
+constexpr int32_t countedCodeLimit = 1152;
+
 constexpr int32_t leftShiftKey = 160;
 constexpr int32_t rightShiftKey = 161;
 constexpr int32_t scrollLockKey = 145;

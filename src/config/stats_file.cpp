@@ -6,11 +6,10 @@
 #include <map>
 #include <new>
 
+#include "codes/input_codes.h"
 #include "platform/files.h"
 
 namespace {
-
-constexpr int32_t highestCountedCode = 65535;
 
 // One to ten digits and nothing else, within 32 bits.
 bool readCount(std::string_view text, uint32_t& value) {
@@ -69,7 +68,8 @@ bool parseStatsFile(std::string_view bytes, StatsCounts& counts) {
       size_t space = line.find(' ');
       uint32_t code = 0;
       if (space == std::string_view::npos || !readCount(line.substr(0, space), code) ||
-          !readCount(line.substr(space + 1), value) || code == 0 || code > highestCountedCode)
+          !readCount(line.substr(space + 1), value) || code == 0 ||
+          code >= static_cast<uint32_t>(countedCodeLimit))  // a count no run would keep
         return false;
       if (!keys.emplace(static_cast<int32_t>(code), value).second) return false;
     } else {
@@ -129,20 +129,32 @@ bool saveStatsNow(StatsWriter& writer) {
   return true;
 }
 
+int64_t steadyClockMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 void startStatsWriter(StatsWriter& writer) {
   if (writer.thread.joinable()) return;
+  int64_t firstDue;
   {
     std::lock_guard<std::mutex> lock(writer.waiting);
     writer.stopping = false;
+    firstDue = writer.clockMs() + writer.intervalMs;  // from this call, not from when the thread runs
   }
-  writer.thread = std::thread([&writer] {
+  writer.thread = std::thread([&writer, firstDue] {
     std::unique_lock<std::mutex> lock(writer.waiting);
-    for (;;) {
-      if (writer.wake.wait_for(lock, std::chrono::milliseconds(writer.intervalMs), [&] { return writer.stopping; }))
-        return;
+    int64_t due = firstDue;
+    while (!writer.stopping) {
+      const int64_t left = due - writer.clockMs();
+      if (left > 0) {
+        writer.wake.wait_for(lock, std::chrono::milliseconds(left));
+        continue;
+      }
       lock.unlock();
       saveStatsNow(writer);
       lock.lock();
+      due = writer.clockMs() + writer.intervalMs;
     }
   });
 }

@@ -27,7 +27,9 @@ constexpr size_t maxStatsFileBytes = 64 * 1024;
 
 // Lines "total N", "peak N" and "key CODE N", each ending in CR LF.
 std::string formatStatsFile(const StatsCounts& counts);
-// False when a line is none of those (a line twice included), or a number does not fit.
+// False when a line is none of those (a line twice included), a number does not fit, or a
+// code is one no count is kept for (0, or countedCodeLimit and above): a line the program
+// would drop instead of writing back makes the file damaged.
 bool parseStatsFile(std::string_view bytes, StatsCounts& counts);
 
 enum class StatsLoad { Missing, Read, Damaged, Unreadable };
@@ -51,10 +53,17 @@ struct StatsSource {
 
 constexpr int32_t statsWriteIntervalMs = 60 * 1000;
 
+// Milliseconds of the steady clock: what the writer measures its interval on.
+int64_t steadyClockMs();
+
 struct StatsWriter {
   std::wstring path;
   StatsSource source;
   int32_t intervalMs = statsWriteIntervalMs;
+  // The clock the interval is measured on, read under `waiting`. The thread wakes when the
+  // interval has passed, at a stop, and whenever `wake` is notified; it writes only once
+  // the clock says the interval is over, so a wake-up early writes nothing.
+  int64_t (*clockMs)() = steadyClockMs;
   // False after an Unreadable load: the user's file is never written over.
   bool mayWrite = true;
   std::mutex writing;       // one write at a time; held for the snapshot and the write

@@ -12,8 +12,6 @@
 // More presses than this within one second are counted as this many.
 constexpr uint32_t pressRingCapacity = 256;
 constexpr int32_t pressWindowMs = 1000;
-// Keyboard keys, keypad Enter, mouse buttons and pad buttons all lie below this.
-constexpr int32_t countedCodeLimit = 1152;
 
 struct PressCounts {
   // Clock readings of the latest presses; slot (n mod capacity) holds press n.

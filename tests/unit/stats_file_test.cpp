@@ -58,6 +58,7 @@ TEST(StatsFile, AcceptsWhatAWriterOrAnEditorLeaves) {
       {"key 65 3\r\n", 0, 0, 1},                           // total and peak may be missing
       {"total 4294967295\r\n", 4294967295u, 0, 0},         // the largest count
       {"total 007\r\nkey 65 0\r\n", 7, 0, 0},              // leading zeros; a zero count is dropped
+      {"key 1151 2\r\nkey 1 1\r\n", 0, 0, 2},               // the highest and the lowest code counted
   };
   for (const Case& c : cases) {
     StatsCounts counts;
@@ -78,6 +79,7 @@ TEST(StatsFile, RefusesEveryOtherLine) {
       "total 4294967296\r\n",          // beyond 32 bits
       "total 12345678901\r\n",
       "key 65\r\n", "key 65 3 4\r\n", "key x 3\r\n", "key 0 3\r\n", "key 65536 3\r\n",
+      "key 1152 3\r\n", "key 5000 7\r\n",  // codes no count is kept for: dropped, never written back
       "total 1\r\ntotal 2\r\n",        // a line twice
       "key 65 1\r\nkey 65 2\r\n",
       "total 1\rpeak 1\r\n",           // a lone CR is no line end
@@ -95,7 +97,7 @@ TEST(StatsFile, RefusesEveryOtherLine) {
 
 TEST(StatsFile, ADamagedOrOversizedFileIsKeptAsBadAndCountingStartsAtZero) {
   const std::string big = "total 1\r\n" + std::string(maxStatsFileBytes, 'x');
-  for (const std::string& text : {std::string("total 5\r\nhello\r\n"), big}) {
+  for (const std::string& text : {std::string("total 5\r\nhello\r\n"), std::string("total 5\r\nkey 5000 7\r\n"), big}) {
     TempDir dir;
     dir.write("Keyvista.stats.bad", "an older damaged file");
     dir.write("Keyvista.stats", text);
@@ -108,31 +110,24 @@ TEST(StatsFile, ADamagedOrOversizedFileIsKeptAsBadAndCountingStartsAtZero) {
   }
 }
 
-TEST(StatsFile, SizeBoundIsSixtyFourKiB) {
-  for (size_t size : {maxStatsFileBytes, maxStatsFileBytes + 1}) {
-    // Key lines of 12 bytes each ("key 1000 1" to "key 6461 1"), then a total and a peak
-    // line whose leading zeros fill the rest exactly without changing the counts.
-    const size_t keyLines = (size - 17) / 12;
-    std::string text;
-    for (size_t k = 0; k < keyLines; ++k) text += "key " + std::to_string(1000 + k) + " 1\r\n";
-    const size_t rest = size - text.size();
-    const size_t totalDigits = std::min<size_t>(10, rest - 16), peakDigits = rest - 15 - totalDigits;
-    text = "total " + std::string(totalDigits - 1, '0') + "1\r\npeak " + std::string(peakDigits - 1, '0') + "2\r\n" + text;
-    ASSERT_EQ(text.size(), size);
-    TempDir dir;
-    dir.write("Keyvista.stats", text);
-    StatsCounts counts;
-    StatsLoad load = loadStatsFile(dir.wide() + statsFileName, counts);
-    if (size == maxStatsFileBytes) {
-      EXPECT_EQ(load, StatsLoad::Read);
-      EXPECT_EQ(counts.total, 1u);
-      EXPECT_EQ(counts.peak, 2u);
-      EXPECT_EQ(counts.keys.size(), keyLines);
-    } else {
-      EXPECT_EQ(load, StatsLoad::Damaged);
-      EXPECT_EQ(dir.read("Keyvista.stats.bad"), text);
-    }
+TEST(StatsFile, TheSizeBoundNeverRefusesAFileTheParserTakes) {
+  // Every code a count is kept for, each number in ten digits (leading zeros): no file the
+  // parser accepts is longer. (A file past the bound is damaged, as the test above shows.)
+  std::string largest = "total 0000000001\r\npeak 0000000002\r\n";
+  for (int32_t code = 1; code < 1152; ++code) {
+    const std::string digits = std::to_string(code);
+    largest += "key " + std::string(10 - digits.size(), '0') + digits + " 0000000003\r\n";
   }
+  ASSERT_EQ(largest.size(), 18u + 17u + 1151u * 27);
+  EXPECT_LE(largest.size(), maxStatsFileBytes);
+  TempDir dir;
+  dir.write("Keyvista.stats", largest);
+  StatsCounts counts;
+  EXPECT_EQ(loadStatsFile(dir.wide() + statsFileName, counts), StatsLoad::Read);
+  EXPECT_EQ(counts.total, 1u);
+  EXPECT_EQ(counts.peak, 2u);
+  ASSERT_EQ(counts.keys.size(), 1151u);
+  EXPECT_EQ(counts.keys.back(), (std::pair<int32_t, uint32_t>(1151, 3)));
 }
 
 TEST(StatsFile, AMissingFileIsNoErrorAndAnUnreadableOneIsNeverWrittenOver) {
@@ -218,6 +213,58 @@ TEST(StatsWriter, TheThreadWritesEachIntervalWhileCountsChangeAndStopsAtOnce) {
   stopStatsWriter(writer);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
   stopStatsWriter(writer);  // twice is harmless
+}
+
+namespace {
+
+std::atomic<int64_t> fakeClockMs{0};
+int64_t readFakeClock() { return fakeClockMs.load(); }
+
+}  // namespace
+
+// The counts change all the time; on its own clock the writer writes them once a minute,
+// 60 000 ms after it started and 60 000 ms after each write, and never in between.
+TEST(StatsWriter, WritesAtMostOnceAMinuteOnItsClock) {
+  TempDir dir;
+  FakeSource source;
+  StatsWriter writer;
+  const int64_t start = 7'000'000;
+  fakeClockMs = start;
+  writer.clockMs = readFakeClock;
+  ASSERT_EQ(openStatsWriter(writer, dir.wide() + statsFileName, source.source()), StatsLoad::Missing);
+  startStatsWriter(writer);
+  struct Step {
+    int64_t afterStartMs;
+    bool written;
+  } steps[] = {{1, false},      {30'000, false},  {59'999, false}, {60'000, true},  {60'001, false},
+               {90'000, false}, {119'999, false}, {120'000, true}, {150'000, false}, {179'999, false}};
+  uint32_t total = 0, writes = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.afterStartMs);
+    source.count(++total);
+    {
+      // Moved under the writer's own lock, so the wake-up cannot slip in before it waits.
+      std::lock_guard<std::mutex> lock(writer.waiting);
+      fakeClockMs = start + step.afterStartMs;
+    }
+    writer.wake.notify_all();
+    if (step.written) {
+      ++writes;
+      const std::string want = "total " + std::to_string(total) + "\r\npeak 0\r\n";
+      std::string text;
+      for (int i = 0; i < 1000 && text != want; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        text = dir.read("Keyvista.stats");
+      }
+      EXPECT_EQ(text, want);
+      EXPECT_EQ(source.snapshots, writes);
+    } else {
+      // Time for a wrong write to show; a writer that keeps the minute makes none however long.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      EXPECT_EQ(source.snapshots, writes);
+    }
+  }
+  stopStatsWriter(writer);
 }
 
 TEST(StatsWriter, AnUnreadableFileIsNeverReplaced) {
