@@ -121,6 +121,9 @@ HWND startMainWindow(int showCommand) {
 
 void stopMainWindow(HWND window) {
   if (!window) return;
+  // Whatever ends the run (the settings dialog's restart included), the next one opens where
+  // this window stands, frame or no frame.
+  saveWindowPosition(window);
   stopWindowOptions(window);
   ShowWindow(window, SW_HIDE);
 }

@@ -534,3 +534,42 @@ class LayoutChoice(SettingsDialogCase):
                 self.shot("restarted-" + name)
                 self.assertTrue(self.wine.close(again["hwnd"]))
                 self.assertTrue(self.wine.wait_gone(again["hwnd"], 10))
+
+    def test_a_restart_keeps_the_picture_where_it_was(self):
+        """The picture's top-left stays on the same screen pixel across a restart, frame or no
+        frame, whether the settings dialog or the menu starts it."""
+        idm_restart, idm_hide_frame = 5003, 5006
+        # (case, frameless in the file, what moves the picture first, what restarts)
+        cases = [("frame hidden from the file, dragged, Settings", 1, "drag", "settings"),
+                 ("frame hidden from the menu, Settings", 0, "hide", "settings"),
+                 ("frame hidden from the menu, Restart", 0, "hide", "menu"),
+                 ("with the frame, Settings", 0, None, "settings")]
+        for name, frameless, move, restart in cases:
+            with self.case(name):
+                inst = self.install(layouts=CATALOG, settings=with_settings(keyboardFile="4.kb", x=300, y=120,
+                                                                            frameless=frameless))
+                program, window = self.start_window(inst)
+                if move == "drag":  # a frameless window moves by a drag on its picture
+                    ox, oy = window["client_origin"]
+                    self.drag((ox + 200, oy + 50), (ox + 280, oy + 110))
+                elif move == "hide":  # the frame goes, the picture stays
+                    self.assertTrue(self.wine.command(window["hwnd"], idm_hide_frame))
+                if move:
+                    wait_until(lambda: self.wine.window(window["hwnd"])["rect"] != window["rect"], 5,
+                               message="the window never moved")
+                window = self.wine.window(window["hwnd"])
+                if restart == "settings":
+                    dialog = self.open_settings(window)
+                    self.pick_from_list(dialog, 1004, "Full")
+                    dialog = self.dialog_when(dialog, lambda d: d["title"] == RESTART_CAPTION, "no restart needed")
+                    self.wine.click(*control_centre(dialog["by_id"][8]))
+                else:
+                    self.assertTrue(self.wine.command(window["hwnd"], idm_restart))
+                self.assertEqual(program.wait(10), 0)
+                again = self.wine.wait_window(CLASS, TITLE, 15)
+                self.assertNotEqual(again["pid"], window["pid"])
+                self.assertEqual(again["client_origin"], window["client_origin"])
+                saved = settings_dict(inst.read(SETTINGS))
+                self.assertEqual((int(saved["x"]), int(saved["y"])), tuple(window["rect"][:2]))
+                self.assertTrue(self.wine.close(again["hwnd"]))
+                self.assertTrue(self.wine.wait_gone(again["hwnd"], 10))
