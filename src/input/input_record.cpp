@@ -63,6 +63,32 @@ bool swallowByHold(InputState& input, const InputRecord& record, bool press, boo
   return held;
 }
 
+// The presses of the pause combination's other keys, counted while they went down, count
+// for nothing once it completes; the newest first, so the older ones keep their numbers.
+void takeBackCombination(InputState& input, const KeyCombination& keys) {
+  for (;;) {
+    int newest = -1;
+    InputCode newestCode = 0;
+    for (uint32_t i = 0; i < keys.count; ++i) {
+      const int slot = holdSlot(keys.codes[i]);
+      if (slot < 0 || slot >= static_cast<int>(keySlotCount) || !input.pressCounted.test(static_cast<size_t>(slot))) continue;
+      if (newest < 0 || static_cast<int32_t>(input.countedPresses[static_cast<size_t>(slot)].number -
+                                             input.countedPresses[static_cast<size_t>(newest)].number) > 0) {
+        newest = slot;
+        newestCode = keys.codes[i];
+      }
+    }
+    if (newest < 0) return;
+    const CountedPress press = input.countedPresses[static_cast<size_t>(newest)];
+    input.pressCounted.reset(static_cast<size_t>(newest));
+    takeBackPress(input.counts, newestCode, press);
+    // Later presses moved down one place in the ring.
+    for (size_t slot = 0; slot < keySlotCount; ++slot)
+      if (input.pressCounted.test(slot) && static_cast<int32_t>(input.countedPresses[slot].number - press.number) > 0)
+        --input.countedPresses[slot].number;
+  }
+}
+
 bool countingWanted(const InputState& input, const InputSettings& settings) {
   return settings.keyCounts || input.counts.countersShown.load(std::memory_order_relaxed);
 }
@@ -83,7 +109,14 @@ bool applyKey(InputState& input, const InputSettings& settings, const InputRecor
   // A press is trapped or not by the pause as it was when the key went down: the press that
   // ends a pause was made while paused, the one that begins it while not.
   const bool pausedBefore = isPaused(input.pause);
-  if (followed.togglesPause) setManualPause(input.pause, input, !input.pause.manual);
+  const int slot = holdSlot(code);
+  const bool keySlotted = slot >= 0 && slot < static_cast<int>(keySlotCount);
+  // A new press or a release ends what was counted for the key's last press.
+  if (keySlotted && (followed.press || up)) input.pressCounted.reset(static_cast<size_t>(slot));
+  if (followed.togglesPause) {
+    takeBackCombination(input, settings.pauseKeys);
+    setManualPause(input.pause, input, !input.pause.manual);
+  }
   const bool paused = isPaused(input.pause);
   if (paused) {
     // Nothing lights, counts, traps or reaches the title; a release still lets go.
@@ -93,8 +126,13 @@ bool applyKey(InputState& input, const InputSettings& settings, const InputRecor
       if (code == rightShiftKey) input.rightShiftDown = false;
     }
   } else if (down) {
-    if (followed.press && !followed.togglesPause && countsPresses(code) && countingWanted(input, settings))
-      countPress(input.counts, code, clockMs);
+    if (followed.press && !followed.togglesPause && countsPresses(code) && countingWanted(input, settings)) {
+      const CountedPress counted = countPress(input.counts, code, clockMs);
+      if (keySlotted) {
+        input.countedPresses[static_cast<size_t>(slot)] = counted;
+        input.pressCounted.set(static_cast<size_t>(slot));
+      }
+    }
     if (keyMayLight(input.pause, code)) {
       addPressedCode(input, code);
       if (code == leftShiftKey) input.leftShiftDown = true;

@@ -89,6 +89,10 @@ struct InputState {
   // then, so no program underneath is left with a key down. Nothing but the release clears
   // a slot: pauses, the session lock and letting go of every held code keep it.
   std::bitset<swallowedHoldSlots> swallowedHolds;
+  // The keyboard hook's own: the counted press of each key held, where it was counted, so
+  // that a pause combination can take back the presses that made it up.
+  std::array<CountedPress, keySlotCount> countedPresses{};
+  std::bitset<keySlotCount> pressCounted;
 };
 
 // The process's one input state, which every source feeds and the render thread draws.

@@ -20,6 +20,11 @@ void addSaturating(std::atomic<uint32_t>& counter) {
   if (value != UINT32_MAX) counter.store(value + 1, std::memory_order_relaxed);
 }
 
+void subtractOne(std::atomic<uint32_t>& counter) {
+  uint32_t value = counter.load(std::memory_order_relaxed);
+  if (value != 0) counter.store(value - 1, std::memory_order_relaxed);
+}
+
 // The presses still in the ring and counted: from the newest back, at most a ring's worth.
 uint32_t countedInRing(const PressCounts& counts, uint32_t pushed) {
   uint32_t since = pushed - counts.firstCounted.load(std::memory_order_relaxed);
@@ -28,9 +33,10 @@ uint32_t countedInRing(const PressCounts& counts, uint32_t pushed) {
 
 }  // namespace
 
-void countPress(PressCounts& counts, int32_t code, int32_t clockMs) {
+CountedPress countPress(PressCounts& counts, int32_t code, int32_t clockMs) {
   InputLockGuard lock;
   const uint32_t n = counts.pushed.load(std::memory_order_relaxed);
+  const CountedPress counted{n, counts.peak.load(std::memory_order_relaxed)};
   counts.times[n % pressRingCapacity].store(static_cast<uint32_t>(clockMs), std::memory_order_relaxed);
   counts.pushed.store(n + 1, std::memory_order_release);
   // The window's oldest press moves on past those that left it, and never lags a ring behind.
@@ -44,6 +50,41 @@ void countPress(PressCounts& counts, int32_t code, int32_t clockMs) {
     counts.peak.store(inLastSecond, std::memory_order_relaxed);
   addSaturating(counts.total);
   if (code >= 0 && code < countedCodeLimit) addSaturating(counts.perCode[static_cast<size_t>(code)]);
+  counts.changes.fetch_add(1, std::memory_order_release);
+  return counted;
+}
+
+void takeBackPress(PressCounts& counts, int32_t code, const CountedPress& press) {
+  InputLockGuard lock;
+  const uint32_t n = counts.pushed.load(std::memory_order_relaxed);
+  const uint32_t first = counts.firstCounted.load(std::memory_order_relaxed);
+  // Counted since the last reset, and not after the latest press (unsigned distances).
+  if (press.number - first >= n - first) return;
+  subtractOne(counts.total);
+  if (code >= 0 && code < countedCodeLimit) subtractOne(counts.perCode[static_cast<size_t>(code)]);
+  const uint32_t held = countedInRing(counts, n);
+  if (n - press.number <= held) {
+    // Out of the ring: the later presses move down one slot. A full ring had lost its oldest
+    // press already; the slot that would hold it gets a time long past, so no second counts it.
+    auto time = [&counts](uint32_t k) -> std::atomic<uint32_t>& { return counts.times[k % pressRingCapacity]; };
+    for (uint32_t k = press.number; k + 1 != n; ++k) time(k).store(time(k + 1).load(std::memory_order_relaxed), std::memory_order_relaxed);
+    const uint32_t left = n - 1;  // presses after the take-back
+    if (held == pressRingCapacity)
+      time(left).store(time(left - 1).load(std::memory_order_relaxed) - 2 * pressWindowMs, std::memory_order_relaxed);
+    counts.pushed.store(left, std::memory_order_release);
+    if (static_cast<int32_t>(counts.windowStart - press.number) > 0) --counts.windowStart;
+    // The seconds that ended before the press are as they were; those that end at a later
+    // press are counted again without it.
+    uint32_t peak = press.peakBefore;
+    const uint32_t lowest = left - countedInRing(counts, left);
+    for (uint32_t j = press.number; j != left; ++j) {
+      const auto end = static_cast<int32_t>(time(j).load(std::memory_order_relaxed));
+      uint32_t inSecond = 0;
+      while (inSecond <= j - lowest && inWindow(time(j - inSecond).load(std::memory_order_relaxed), end)) ++inSecond;
+      if (inSecond > peak) peak = inSecond;
+    }
+    if (peak < counts.peak.load(std::memory_order_relaxed)) counts.peak.store(peak, std::memory_order_relaxed);
+  }
   counts.changes.fetch_add(1, std::memory_order_release);
 }
 

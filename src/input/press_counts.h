@@ -34,9 +34,20 @@ bool countsPresses(int32_t code);
 // The number a counter code shows.
 uint32_t counterValue(const PressCounts& counts, int32_t code, int32_t clockMs);
 
+// What taking one counted press back needs: its number in the ring and the peak before it.
+struct CountedPress {
+  uint32_t number = 0;
+  uint32_t peakBefore = 0;
+};
+
 // One fresh press (not a repeat) of a key or button at the clock reading `clockMs`.
 // Constant work but for dropping the presses that left the window, each dropped once.
-void countPress(PressCounts& counts, int32_t code, int32_t clockMs);
+CountedPress countPress(PressCounts& counts, int32_t code, int32_t clockMs);
+// Takes a press of `code` back as if it had never been counted: out of the total, the
+// code's count and the last second, and out of the peak when it made it. A press from
+// before a reset is left alone; one the ring no longer holds leaves the last second and
+// the peak as they are. Work grows with the presses since it (main thread, rarely).
+void takeBackPress(PressCounts& counts, int32_t code, const CountedPress& press);
 // Presses in the second up to `clockMs` (1000 ms later a press no longer counts).
 uint32_t pressesInLastSecond(const PressCounts& counts, int32_t clockMs);
 // When the value of pressesInLastSecond next falls on its own; false when it is 0.

@@ -212,6 +212,31 @@ class Counters(PrivacyTestCase):
         # Nothing changed in the second run: the file is as the first one left it.
         self.assertEqual(inst.read("Keyvista.stats"), b"total 3\r\npeak 3\r\nkey 65 3\r\n")
 
+    def test_the_pause_combination_counts_for_nothing_unless_it_never_completes(self):
+        inst, program, window, _, counted = self.start_counted(1037, "Total%20%#", 3)
+        ctrl_r = x_keycode(self.wine.display, "Control_R")
+        # Both Ctrl keys: paused, and the total is the three presses of A again, pixel for pixel.
+        self.wine.key_down("Control_L")
+        self.wine.key_down(ctrl_r)
+        self.wait_title(PAUSED_TITLE)
+        self.assertTrue(poll(lambda: self.crop(1037).rgb == counted.rgb, 1.0, 0.02),
+                        "the paused picture counts the pause combination")
+        self.wine.key_up("Control_L")
+        self.wine.key_up(ctrl_r)
+        # Both again, pressed while paused: resumed, nothing counted.
+        self.wine.key_down(ctrl_r)
+        self.wine.key_down("Control_L")
+        self.wait_title(TITLE)
+        self.wine.key_up("Control_L")
+        self.wine.key_up(ctrl_r)
+        time.sleep(0.3)
+        self.assertEqual(self.crop(1037).rgb, counted.rgb)
+        # One Ctrl alone is an ordinary press.
+        self.wine.key("Control_L")
+        wait_until(lambda: self.crop(1037).rgb != counted.rgb, 1.0, 0.02, message="a lone Ctrl was not counted")
+        self.close_and_wait(program, window)
+        self.assertEqual(inst.read("Keyvista.stats"), b"total 4\r\npeak 3\r\nkey 65 3\r\nkey 162 1\r\n")
+
     def test_reset_answered_no_keeps_the_counts_and_yes_brings_back_the_first_picture(self):
         inst, program, window, first, counted = self.start_counted(1037, "Total%20%#", 2)
         for answer in ("no", "yes"):
@@ -246,15 +271,18 @@ class Counters(PrivacyTestCase):
 
     def test_a_damaged_stats_file_is_kept_aside_and_counting_starts_at_zero(self):
         data = counter_layout(1037, "Total%20%#")
-        inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0),
-                            files={"Keyvista.stats": b"total 12\r\nnonsense\r\n"})
-        program, window = self.start_drawn(inst, layout_keys(data))
-        self.pointer_to_blank()
-        self.wine.key("a")
-        time.sleep(0.3)
-        self.close_and_wait(program, window)
-        self.assertEqual(inst.read("Keyvista.stats.bad"), b"total 12\r\nnonsense\r\n")
-        self.assertEqual(inst.read("Keyvista.stats"), b"total 1\r\npeak 1\r\nkey 65 1\r\n")
+        # A line of no kind, and a count of a code no run keeps (it would be dropped unsaid).
+        for damaged in (b"total 12\r\nnonsense\r\n", b"total 12\r\nkey 5000 7\r\n"):
+            with self.subTest(damaged=damaged):
+                inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0),
+                                    files={"Keyvista.stats": damaged})
+                program, window = self.start_drawn(inst, layout_keys(data))
+                self.pointer_to_blank()
+                self.wine.key("a")
+                time.sleep(0.3)
+                self.close_and_wait(program, window)
+                self.assertEqual(inst.read("Keyvista.stats.bad"), damaged)
+                self.assertEqual(inst.read("Keyvista.stats"), b"total 1\r\npeak 1\r\nkey 65 1\r\n")
 
     def test_key_counts_show_in_the_lower_third_of_each_key(self):
         data = layout(300, 170, [(65, 10, 10, 90, 90, "A", "A", 0, 0), (66, 110, 10, 90, 90, "B", "B", 0, 0)])

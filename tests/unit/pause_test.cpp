@@ -187,6 +187,44 @@ TEST(PauseCombination, OtherCombinationsAndNone) {
   EXPECT_FALSE(isPaused(hook.pause));
 }
 
+// The presses that make up the pause combination count for nothing: once it completes,
+// those counted on the way are taken back; one that never completes counts.
+TEST(PauseCombination, ItsPressesAreTakenBackFromTheCountsOnceItCompletes) {
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+    bool menuPauseAfter;  // the menu's Pause after the first event
+    uint32_t total, peak, leftCtrl, rightCtrl, a;
+  } cases[] = {
+      {"A, then both Ctrl: pauses, A alone counted", {{keyA, true}, {leftCtrl, true}, {rightCtrl, true}}, false,
+       1, 1, 0, 0, 1},
+      {"both Ctrl again to resume: nothing counted",
+       {{leftCtrl, true}, {rightCtrl, true}, {leftCtrl, false}, {rightCtrl, false}, {rightCtrl, true}, {leftCtrl, true}},
+       false, 0, 0, 0, 0, 0},
+      {"a Ctrl held from before a menu pause resumes it with the other",
+       {{leftCtrl, true}, {rightCtrl, true}}, true, 0, 0, 0, 0, 0},
+      {"one Ctrl alone still counts", {{leftCtrl, true}, {leftCtrl, true}, {leftCtrl, false}, {keyA, true}}, false,
+       2, 2, 1, 0, 1},
+      {"the combination taken apart before it completes counts",
+       {{leftCtrl, true}, {leftCtrl, false}, {rightCtrl, true}}, false, 2, 2, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Hook hook;
+    hook.settings.keyCounts = true;
+    for (size_t i = 0; i < c.events.size(); ++i) {
+      hook.send(c.events[i].code, c.events[i].down);
+      if (i == 0 && c.menuPauseAfter) setManualPause(hook.pause, *hook.input, true);
+    }
+    const PressCounts& counts = hook.input->counts;
+    EXPECT_EQ(counts.total, c.total) << c.name;
+    EXPECT_EQ(counts.peak, c.peak) << c.name;
+    EXPECT_EQ(pressesInLastSecond(counts, hook.clock), c.total) << c.name;  // all within the second
+    EXPECT_EQ(presses(counts, leftCtrl), c.leftCtrl) << c.name;
+    EXPECT_EQ(presses(counts, rightCtrl), c.rightCtrl) << c.name;
+    EXPECT_EQ(presses(counts, keyA), c.a) << c.name;
+  }
+}
+
 TEST(Pause, ManualAndAutomaticAreSeparateAndEitherPauses) {
   Hook hook;
   hook.send(keyA, true);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/press_counts_stats.h"
 #include "config/stats_file.h"
@@ -93,6 +94,77 @@ TEST(PressCounts, ResetSetsEveryCounterToZeroAndForgetsTheWindow) {
   countPress(*counts, 66, 40);
   EXPECT_EQ(pressesInLastSecond(*counts, 40), 1u);
   EXPECT_EQ(counts->peak, 1u);
+}
+
+// A press taken back leaves the counts as if it had never come. Every expected number is
+// worked out by hand from the press times.
+TEST(PressCounts, APressTakenBackIsAsIfItNeverCame) {
+  constexpr int32_t a = 65, b = 66, c = 67, x = 162;
+  struct Press {
+    int32_t code, at;
+  };
+  struct Case {
+    const char* name;
+    uint32_t loadedPeak;          // from the stats file before the presses
+    std::vector<Press> presses;
+    size_t takenBack;             // index into presses
+    int32_t askedAt;              // clock of the last-second reading
+    uint32_t total, peak, inLastSecond, ofTakenCode;
+  } cases[] = {
+      {"the peak it made", 0, {{a, 0}, {x, 100}, {b, 200}}, 1, 250, 2, 2, 2, 0},
+      {"a peak made without it stays", 0, {{a, 0}, {a, 100}, {a, 200}, {x, 2'000}}, 3, 2'050, 3, 3, 0, 0},
+      {"a later second it was part of", 0, {{a, 0}, {x, 100}, {b, 900}, {c, 1'050}}, 1, 1'060, 3, 2, 2, 0},
+      {"the newest of a burst", 0, {{x, 0}, {x, 10}, {x, 20}, {x, 30}}, 3, 40, 3, 3, 3, 3},
+      {"the oldest of a burst", 0, {{x, 0}, {a, 10}, {a, 20}}, 0, 30, 2, 2, 2, 0},
+      {"a peak from the file stays", 10, {{a, 0}, {x, 50}}, 1, 60, 1, 10, 1, 0},
+      {"long ago, past the ring", 0, {}, 0, 0, 0, 0, 0, 0},  // filled below
+  };
+  // 300 presses 1 ms apart, the first of them taken back: the ring (256) no longer holds it,
+  // so only the total and its code's count go down.
+  auto& past = cases[6];
+  past.presses.push_back({x, 0});
+  for (int32_t t = 1; t < 300; ++t) past.presses.push_back({a, t});
+  past.askedAt = 299;
+  past.total = 299;
+  past.peak = 256;
+  past.inLastSecond = 256;
+  for (const Case& k : cases) {
+    auto counts = freshCounts();
+    StatsCounts loaded;
+    loaded.peak = k.loadedPeak;
+    loadPressCounts(*counts, loaded);
+    std::vector<CountedPress> counted;
+    for (const Press& p : k.presses) counted.push_back(countPress(*counts, p.code, p.at));
+    const uint32_t changes = counts->changes;
+    takeBackPress(*counts, k.presses[k.takenBack].code, counted[k.takenBack]);
+    EXPECT_EQ(counts->total, k.total) << k.name;
+    EXPECT_EQ(counts->peak, k.peak) << k.name;
+    EXPECT_EQ(pressesInLastSecond(*counts, k.askedAt), k.inLastSecond) << k.name;
+    EXPECT_EQ(presses(*counts, k.presses[k.takenBack].code), k.ofTakenCode) << k.name;
+    EXPECT_NE(counts->changes, changes) << k.name;  // the stats file is written again
+  }
+}
+
+TEST(PressCounts, TakingBackAfterAResetOrTwiceChangesNothing) {
+  auto counts = freshCounts();
+  const CountedPress before = countPress(*counts, 65, 0);
+  resetPressCounts(*counts);
+  countPress(*counts, 66, 100);
+  takeBackPress(*counts, 65, before);  // counted before the reset: already gone
+  EXPECT_EQ(counts->total, 1u);
+  EXPECT_EQ(presses(*counts, 66), 1u);
+  EXPECT_EQ(pressesInLastSecond(*counts, 150), 1u);
+  // After the full ring (256 presses in a second count as 256), the newest press taken
+  // back leaves 255 in the second.
+  auto full = freshCounts();
+  CountedPress newest;
+  for (int32_t t = 0; t < 300; ++t) newest = countPress(*full, 65, t);
+  takeBackPress(*full, 65, newest);
+  EXPECT_EQ(full->total, 299u);
+  EXPECT_EQ(pressesInLastSecond(*full, 299), 255u);
+  EXPECT_EQ(full->peak, 256u);  // presses 0 to 255 made it alone
+  countPress(*full, 65, 300);   // the ring goes on from there
+  EXPECT_EQ(pressesInLastSecond(*full, 300), 256u);
 }
 
 TEST(PressCounts, RoundTripThroughTheStatsPairs) {
