@@ -65,6 +65,22 @@ def wait_until(fn, timeout=5.0, interval=0.05, message=None):
     return value
 
 
+def watch(read, want, period):
+    """Reads again and again, as fast as read() goes, for the whole period (at least twice):
+    returns None when every reading was `want`, else the first one that was not. A state that
+    holds for a frame or two between two readings is seen, where one look after a sleep can
+    miss it."""
+    deadline = time.monotonic() + period
+    readings = 0
+    while True:
+        value = read()
+        if value != want:
+            return value
+        readings += 1
+        if readings >= 2 and time.monotonic() >= deadline:
+            return None
+
+
 def win_path(path):
     """The Windows name of a Unix path, through Wine's Z: drive."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")

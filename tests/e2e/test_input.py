@@ -20,6 +20,11 @@ MOUSE_BUTTON_CODES = {1026, 1027, 1033, 1034, 1035}
 WHEEL_CODES = {1029, 1030, 1031, 1032}
 
 
+def rgb_value(rgb):
+    """An (r, g, b) as the X server's 24-bit pixel value."""
+    return rgb[0] << 16 | rgb[1] << 8 | rgb[2]
+
+
 def plain_key(code, x, y, w=60, h=60):
     return (code, x, y, w, h, "%0%", "%0%", 0, 0)
 
@@ -93,6 +98,22 @@ class InputTestCase(KeyvistaTestCase):
         if not shot:
             self.fail("want %r, screen shows %r" % (want, seen))
         return shot
+
+    def expect_held_throughout(self, held, codes, period):
+        """Exactly `held` among `codes` show the held face at every look during the period: the
+        face points are read straight from the X server, a few milliseconds a round, so a key
+        lit for a single frame is seen."""
+        want = {c: "held" if c in held else "loose" for c in codes}
+        names = {rgb_value(HELD): "held", rgb_value(LOOSE): "loose"}
+        points = {c: self.face_point(c) for c in codes}
+        x = harness.XConnection(self.wine.display)
+        try:
+            seen = harness.watch(lambda: {c: (lambda v: names.get(v, "#%06x" % v))(x.pixel(*p))
+                                          for c, p in points.items()}, want, period)
+        finally:
+            x.close()
+        if seen is not None:
+            self.fail("want %r throughout %.1f s, the screen showed %r" % (want, period, seen))
 
     def pointer_to_blank(self):
         """Pointer over Keyvista's own client area, right of its keys (hooks see events only

@@ -11,7 +11,7 @@ from harness import poll, wait_until
 from keyvista import CLASS, TITLE, layout, with_settings
 from pad import (BUTTON_BITS, LEFT_STICK, LEFT_TRIGGER, PAD_CODES, RIGHT_STICK, RIGHT_TRIGGER, PadState, pad_env,
                  pad_session, put_system_xinput, state_folder)
-from test_input import FACE_INSET, HELD, LOOSE, InputTestCase, layout_keys
+from test_input import FACE_INSET, HELD, LOOSE, InputTestCase, layout_keys, rgb_value
 
 RESPONSE = 0.5
 BLACK = (0, 0, 0)   # the loose label colour (the default), of the sticks' circles and dots
@@ -61,6 +61,27 @@ class PadTestCase(InputTestCase):
             wrong = {c: seen.get(c) for c in codes if seen.get(c) != want[c]}
             self.fail("want held %r; these show otherwise: %r" % (sorted(held), wrong))
         return shot
+
+    def expect_faces_throughout(self, held, codes, period, extra=None):
+        """Exactly `held` among `codes` show the held face at every look during the period (face
+        points read straight from the X server); `extra(shot)`, when given, must give None on a
+        screenshot taken between the looks as well."""
+        want = {c: rgb_value(HELD if c in held else LOOSE) for c in codes}
+        points = {c: self.face_point(c) for c in codes}
+        x = harness.XConnection(self.wine.display)
+
+        def read():
+            faces = {c: x.pixel(*p) for c, p in points.items()}
+            if faces == want and extra:
+                return extra(self.wine.screenshot()) or faces
+            return faces
+        try:
+            seen = harness.watch(read, want, period)
+        finally:
+            x.close()
+        if seen is not None:
+            shown = {c: "#%06x" % v for c, v in seen.items() if v != want[c]} if isinstance(seen, dict) else seen
+            self.fail("want held %r throughout %.1f s; the screen showed %r" % (sorted(held), period, shown))
 
     def key_rect(self, code):
         x, y, w, h = self.keys[code]
@@ -236,8 +257,7 @@ class PadConnections(PadTestCase):
         program, _ = self.start_pad(settings=with_settings(x=0, y=0, gamepad=1))
         self.expect_faces({1041}, {1040, 1041})
         self.pads.set(0, buttons=0x4000)   # slot 0 changes: nothing shows
-        time.sleep(0.3)
-        self.expect_faces({1041}, {1040, 1041, 1042})
+        self.expect_faces_throughout({1041}, {1040, 1041, 1042}, 0.6)
         self.pads.unplug(1)
         self.expect_faces(set(), {1040, 1041, 1042})
         self.close_and_wait(program, self.window)
@@ -288,8 +308,7 @@ class PadLoading(PadTestCase):
         names = ("xinput1_4.dll", "xinput1_3.dll", "xinput9_1_0.dll")
         program, inst = self.start_pad(exe_files={n: scripted for n in names},
                                        env=pad_env(self.pads, "xinput1_4,xinput1_3,xinput9_1_0=n,b"))
-        time.sleep(1)
-        self.expect_faces(set(), {1040})
+        self.expect_faces_throughout(set(), {1040}, 1.0)
         self.assertEqual(self.pads.loads(), 0, "the DLL beside the exe was loaded from %r" % self.pads.loaded_from())
         self.close_and_wait(program, self.window)
         # The same file in the system folder is used.
@@ -374,13 +393,17 @@ class PadWithTheRest(PadTestCase):
         self.assertTrue(poll(lambda: self.wine.window(hwnd)["title"] == TITLE + " (paused)", 2.0, 0.02),
                         "not paused: title %r" % self.wine.window(hwnd)["title"])
         self.pads.set(0, buttons=0x1000, lt=255, lx=30000)
-        time.sleep(0.5)
-        # The "Paused" badge in the top-left corner covers LT's probe point; its fill is looked at below.
-        shot = self.expect_faces(set(), PAD_CODES - {LEFT_TRIGGER})
-        self.assertEqual([row for row in self.fill_rows(shot, LEFT_TRIGGER) if row >= 30], [],
-                         "LT fills while paused")  # a full pull would fill every row
-        centre = self.dot_centre(shot, LEFT_STICK)
-        self.assertLess(abs(centre[0]) + abs(centre[1]), 2, "the dot moved while paused: %r" % (centre,))
+
+        def fill_or_dot(shot):
+            # A full pull would fill every row of LT; the stick's dot stays in the middle.
+            if [row for row in self.fill_rows(shot, LEFT_TRIGGER) if row >= 30]:
+                return "LT fills while paused"
+            centre = self.dot_centre(shot, LEFT_STICK)
+            if centre is None or abs(centre[0]) + abs(centre[1]) >= 2:
+                return "the dot moved while paused: %r" % (centre,)
+            return None
+        # The "Paused" badge in the top-left corner covers LT's probe point; its fill is looked at instead.
+        self.expect_faces_throughout(set(), PAD_CODES - {LEFT_TRIGGER}, 1.0, fill_or_dot)
         self.assertEqual(self.wine.window(hwnd)["title"], TITLE + " (paused)")
         # Resumed with everything still held: the stick shows where it is and the trigger's
         # fill how far it is pulled; the button held through the pause stays dark until pressed

@@ -88,8 +88,7 @@ class Pause(PrivacyTestCase):
         self.wine.key_down("a")
         self.wine.key_up("Control_L")
         self.wine.key_up(ctrl_r)
-        time.sleep(0.3)
-        self.expect_held(set(), codes)
+        self.expect_held_throughout(set(), codes, 0.6)
         self.assertEqual(self.title(), PAUSED_TITLE)
         # Both again: resumed; the A held through it and both Ctrl keys stay dark until
         # pressed again.
@@ -97,8 +96,7 @@ class Pause(PrivacyTestCase):
         self.wine.key_down("Control_L")
         self.wait_title(TITLE)
         self.assertTrue(poll(lambda: not self.badge_shown(self.wine.screenshot()), 1.0, 0.02), "badge stayed")
-        time.sleep(0.5)
-        self.expect_held(set(), codes)
+        self.expect_held_throughout(set(), codes, 1.0)
         self.wine.key_up("Control_L")
         self.wine.key_up(ctrl_r)
         self.wine.key_up("a")
@@ -115,8 +113,7 @@ class Pause(PrivacyTestCase):
         self.assertTrue(self.wine.command(window["hwnd"], IDM_PAUSE))
         self.wait_title(PAUSED_TITLE)
         self.wine.key_down("a")
-        time.sleep(0.3)
-        self.expect_held(set(), [65])
+        self.expect_held_throughout(set(), [65], 0.6)
         self.wine.key_up("a")
         self.assertTrue(self.wine.command(window["hwnd"], IDM_PAUSE))
         self.wait_title(TITLE)
@@ -133,9 +130,8 @@ class Pause(PrivacyTestCase):
         rc, _ = self.wine.probe("post", window["hwnd"], WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0)
         self.assertEqual(rc, 0)
         self.expect_held(set(), codes)
-        # Past the render thread's clean-up of released keys: A stays dark while held.
-        time.sleep(1.0)
-        self.expect_held(set(), codes)
+        # Through the render thread's clean-up of released keys: A stays dark while held.
+        self.expect_held_throughout(set(), codes, 1.2)
         # The release went to the lock screen; the next press lights A again.
         self.wine.key_up("a")
         self.expect_a_lights(codes)
@@ -165,8 +161,7 @@ class AutomaticPause(PrivacyTestCase):
                            message="the editor never had the focus")
                 self.wine.key_down("a")
                 if paused:
-                    time.sleep(0.3)
-                    self.expect_held(set(), codes)
+                    self.expect_held_throughout(set(), codes, 0.6)
                     self.wait_title(PAUSED_TITLE)
                 else:
                     self.expect_held({65}, codes)
