@@ -152,9 +152,12 @@ class AlwaysOnTop(OverlayCase):
     def start_sink(self, rect, topmost=True):
         sink_inst = self.install(exe="kvsink.exe")
         args = [harness.win_path(sink_inst.file("input.log")), "--rect", ",".join(map(str, rect))]
+        known = {w["hwnd"] for w in self.wine.windows("KvSinkClass")}
         sink = sink_inst.start("kvsink.exe", args + (["--topmost"] if topmost else []))
         self.addCleanup(sink.kill)
-        return self.wine.wait_window("KvSinkClass", "kvsink")
+        return wait_until(lambda: next((w for w in self.wine.windows("KvSinkClass")
+                                        if w["visible"] and w["hwnd"] not in known), None), 10,
+                          message="kvsink did not open")
 
     def order(self, *hwnds):
         """Positions of the windows in the z-order, topmost first."""
@@ -199,10 +202,24 @@ class AlwaysOnTop(OverlayCase):
         self.close_and_wait(program, window)
 
     def test_an_ordinary_window_is_not_pushed_away(self):
+        """An ordinary window over Keyvista's place keeps the focus and its place, and Keyvista
+        does not put itself on top again for it: a topmost window elsewhere, which covers
+        nothing of Keyvista, stays above it through several of its once-a-second checks."""
         _, program, window = self.run_keyvista(topMost=1)
-        sink = self.start_sink((250, 250, 500, 300), topmost=False)
-        # An ordinary window never lies over a topmost one.
-        self.assertTrue(poll(lambda: self.above(window, sink), 1.0, 0.1))
+        left, top, right, bottom = window["rect"]
+        far = self.start_sink((10, bottom + 20, 200, 100))
+        self.assertTrue(self.raise_over(far, window), "the far topmost window did not get above Keyvista")
+        ordinary = self.start_sink((250, 250, 500, 300), topmost=False)
+        self.assertTrue(self.wine.set_foreground(ordinary["hwnd"]))
+        wait_until(lambda: self.current(ordinary)["foreground"], 5, message="the ordinary window has no focus")
+        place = self.current(ordinary)["rect"]
+
+        def state():
+            return dict(keyvista_over_ordinary=self.above(window, ordinary), far_over_keyvista=self.above(far, window),
+                        ordinary_focused=self.current(ordinary)["foreground"], ordinary_place=self.current(ordinary)["rect"])
+        want = dict(keyvista_over_ordinary=True, far_over_keyvista=True, ordinary_focused=True, ordinary_place=place)
+        seen = harness.watch(state, want, 3.5)
+        self.assertIsNone(seen, "want %r throughout, saw %r" % (want, seen))
         self.close_and_wait(program, window)
 
 
