@@ -1,6 +1,8 @@
+// The pad in the input state and in the frame: trigger fills, stick marks, counts, the pause and whole changes.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -276,27 +278,36 @@ TEST_F(PadFrameFixture, WhilePausedNothingOfThePadShowsOrCountsAndAfterItTheStic
 }
 
 TEST_F(PadFrameFixture, AFrameSeesAChangeWholeOrNotAtAll) {
-  // Two buttons going down in one poll are two records; a snapshot taken meanwhile on the
-  // render thread holds both or neither.
+  // Two buttons going down in one poll are two records. At the first one's request for a
+  // frame another thread takes the render thread's snapshot: it has to wait for the whole
+  // change and then holds both codes; it never sees the first alone.
   PadReading both;
   both.buttons = 0x3000;  // A and B
   const PadPicture rest = padPicture(PadReading{}, 10), pressed = padPicture(both, 10);
   show(PadPicture{}, rest);
-  std::atomic<bool> done{false};
-  std::atomic<int> halves{0}, snapshots{0};
-  std::thread frames([&] {
-    while (!done) {
-      const uint32_t count = snapshotPressedCodes(input).count;
-      if (count == 1) ++halves;
-      ++snapshots;
-    }
-  });
-  while (snapshots == 0) std::this_thread::yield();
-  for (int i = 0; i < 20000; ++i) {
-    show(rest, pressed);
-    show(pressed, rest);
-  }
-  done = true;
-  frames.join();
-  EXPECT_EQ(halves, 0) << "of " << snapshots << " snapshots";
+  struct Probe {
+    InputState* input;
+    std::thread renderer;
+    std::atomic<bool> taken{false};
+    std::atomic<uint32_t> held{0};
+    bool takenDuringChange = false;
+  } probe{&input};
+  input.wakeContext = &probe;
+  input.wakeRenderer = [](void* context) {
+    auto& p = *static_cast<Probe*>(context);
+    if (p.renderer.joinable()) return;
+    p.renderer = std::thread([&p] {
+      p.held = snapshotPressedCodes(*p.input).count;
+      p.taken = true;
+    });
+    // Ample time for the snapshot, had nothing held it up.
+    for (int i = 0; i < 500 && !p.taken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    p.takenDuringChange = p.taken;
+  };
+  show(rest, pressed);
+  ASSERT_TRUE(probe.renderer.joinable());
+  probe.renderer.join();
+  input.wakeRenderer = nullptr;
+  EXPECT_FALSE(probe.takenDuringChange);
+  EXPECT_EQ(probe.held, 2u);
 }
