@@ -112,6 +112,9 @@ class EditorTest(unittest.TestCase):
     # ---- round trips ---------------------------------------------------------------------
 
     def test_every_shipped_layout_saves_byte_for_byte(self):
+        # The files looked at here are the page's own list of shipped layouts, all of them.
+        shipped = [o.text for o in Select(self.page.element("shipped")).options]
+        self.assertEqual([os.path.basename(p) for p in LAYOUTS], shipped)
         for path in LAYOUTS:
             name = os.path.basename(path)
             with self.subTest(layout=name):
