@@ -23,8 +23,9 @@ bool startElevated(const std::wstring& path) {
   std::wstring file = restartCommandLine(path);
   SHELLEXECUTEINFOW run{};
   run.cbSize = sizeof run;
-  // The process ends right after: the call must be done before it returns.
-  run.fMask = SEE_MASK_NOASYNC;
+  // The process ends right after: the call must be done before it returns. A failure is
+  // told by the program's own message, not by a system box before it.
+  run.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
   run.lpVerb = L"runas";
   run.lpFile = file.c_str();
   run.nShow = SW_SHOW;

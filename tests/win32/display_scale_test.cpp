@@ -140,6 +140,37 @@ TEST(MainWindowElevation, RestartAsAdministratorOnlyWhenNotElevated) {
   }
 }
 
+struct ProgramWindowSearch {
+  const wchar_t* title;
+  const std::wstring* path;
+  HWND found;
+};
+
+BOOL CALLBACK findProgramWindow(HWND window, LPARAM context) {
+  auto& s = *reinterpret_cast<ProgramWindowSearch*>(context);
+  wchar_t text[64] = {};
+  GetWindowTextW(window, text, 64);
+  if (std::wstring(text) != s.title) return TRUE;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+  if (!handle) return TRUE;
+  wchar_t image[MAX_PATH * 2] = {};
+  DWORD size = MAX_PATH * 2;
+  const bool same = QueryFullProcessImageNameW(handle, 0, image, &size) && lstrcmpiW(image, s.path->c_str()) == 0;
+  CloseHandle(handle);
+  if (!same) return TRUE;
+  s.found = window;
+  return FALSE;
+}
+
+// The top-level window titled `title` of a process whose exe is `path`, or null.
+HWND windowOfProgram(const wchar_t* title, const std::wstring& path) {
+  ProgramWindowSearch search{title, &path, nullptr};
+  EnumWindows(findProgramWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 TEST(Elevation, StartsTheExeByItsQuotedPathWithSpacesAndNonLatinLetters) {
   wchar_t temp[MAX_PATH];
   ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
@@ -149,12 +180,25 @@ TEST(Elevation, StartsTheExeByItsQuotedPathWithSpacesAndNonLatinLetters) {
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring exeFolder(self);
   exeFolder = exeFolder.substr(0, exeFolder.find_last_of(L'\\') + 1);
-  // kvprobe ends at once when started without arguments.
-  std::wstring copy = folder + L"\\kv probe.exe";
-  ASSERT_TRUE(CopyFileW((exeFolder + L"kvprobe.exe").c_str(), copy.c_str(), FALSE)) << "kvprobe.exe not built";
+  // kvsink started without arguments shows its usage box and waits: the box's process says
+  // which program the shell started.
+  std::wstring copy = folder + L"\\kv sink.exe";
+  ASSERT_TRUE(CopyFileW((exeFolder + L"kvsink.exe").c_str(), copy.c_str(), FALSE)) << "kvsink.exe not built";
   EXPECT_TRUE(startElevated(copy));
+  HWND box = nullptr;
+  for (int i = 0; i < 200 && !(box = windowOfProgram(L"kvsink", copy)); ++i) Sleep(50);
+  EXPECT_NE(box, nullptr) << "no program from that path is running";
+  if (box) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(box, &process);
+    HANDLE handle = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process);
+    ASSERT_NE(handle, nullptr);
+    TerminateProcess(handle, 0);
+    WaitForSingleObject(handle, 5000);
+    CloseHandle(handle);
+  }
+  // No system error box for a file that is not there: the program says so itself.
   EXPECT_FALSE(startElevated(folder + L"\\missing.exe"));
-  Sleep(500);
   DeleteFileW(copy.c_str());
   RemoveDirectoryW(folder.c_str());
 }
