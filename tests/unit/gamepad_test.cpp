@@ -57,11 +57,12 @@ TEST(PadTriggers, PressedFromThirtyAndFilledInProportion) {
     bool pressed;
     float fill;
   };
-  const Case cases[] = {{0, false, 0.0f}, {29, false, 29 / 255.0f}, {30, true, 30 / 255.0f},
-                        {128, true, 128 / 255.0f}, {255, true, 1.0f}};
+  // The fill is the pull over 255: 29 -> 0.113725, 30 -> 0.117647, 128 -> 0.501961.
+  const Case cases[] = {{0, false, 0.0f}, {29, false, 0.113725f}, {30, true, 0.117647f},
+                        {128, true, 0.501961f}, {255, true, 1.0f}};
   for (const Case& c : cases) {
     EXPECT_EQ(triggerPressed(c.pull), c.pressed) << int(c.pull);
-    EXPECT_FLOAT_EQ(triggerFill(c.pull), c.fill) << int(c.pull);
+    EXPECT_NEAR(triggerFill(c.pull), c.fill, 1e-6) << int(c.pull);
     PadReading reading;
     reading.leftTrigger = c.pull;
     reading.rightTrigger = static_cast<uint8_t>(255 - c.pull);
@@ -104,24 +105,27 @@ TEST(PadSticks, RadialDeadZoneRescalesFromItsEdgeAndClampsToTheCircle) {
     bool outside;
     float wantX, wantY;
   };
-  const float at20 = (20000 / 32767.0f - 0.1f) / 0.9f;
+  // Out of the dead zone the distance past its edge over what is left of the way, worked out
+  // by hand: 3500 of 32767 is 0.106815, 0.006815 past 10 % of 90 % is 0.007572; 20000 is
+  // 0.610370, giving 0.567078; 24575 is 0.749992, past 50 % of 50 %: 0.499985.
+  const float at20 = 0.567078f;
   const Case cases[] = {
       {0, 0, 10, false, 0, 0},
       {3276, 0, 10, false, 0, 0},             // just inside 10 %
       {2300, 2300, 10, false, 0, 0},          // diagonal, radius 3253: still inside
       {-2800, 1500, 10, false, 0, 0},
-      {3500, 0, 10, true, (3500 / 32767.0f - 0.1f) / 0.9f, 0},  // just outside: starts near 0
+      {3500, 0, 10, true, 0.007572f, 0},      // just outside: starts near 0
       {20000, 0, 10, true, at20, 0},
       {0, -20000, 10, true, 0, -at20},        // the sign of y is kept: +y up, -y down
       {32767, 0, 10, true, 1, 0},
       {-32768, 0, 10, true, -1, 0},           // a hair past full: held to the circle
       {32767, 32767, 10, true, 0.70710677f, 0.70710677f},  // the corner of a square stick
-      {1, 0, 0, true, 1 / 32767.0f, 0},       // no dead zone: any push is out
+      {1, 0, 0, true, 0.0000305f, 0},         // no dead zone: any push is out
       {0, 0, 0, false, 0, 0},
       {16000, 0, 50, false, 0, 0},            // 50 % is the most
       {16000, 0, 80, false, 0, 0},            // held to 50
-      {24575, 0, 50, true, (24575 / 32767.0f - 0.5f) / 0.5f, 0},
-      {100, 0, -5, true, 100 / 32767.0f, 0},  // held to 0
+      {24575, 0, 50, true, 0.499985f, 0},
+      {100, 0, -5, true, 0.003052f, 0},       // held to 0
   };
   for (const Case& c : cases) {
     StickPosition p = stickPosition(c.x, c.y, c.deadZone);

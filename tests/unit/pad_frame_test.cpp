@@ -78,11 +78,13 @@ TEST_F(PadFrameFixture, TriggerFillsFromTheBottomAndItsLabelTurnsAtThirty) {
     std::vector<std::tuple<float, float, uint32_t>> faces;
     uint32_t label;
   };
-  const float half = 110 - 100 * 128 / 255.0f;
+  // The 100-pixel key from 10 to 110 fills its bottom 11.3725 (29 of 255), 11.7647 (30) and
+  // 50.1961 (128) pixels.
+  const float half = 59.8039f;
   const Case cases[] = {
       {0, {{10, 110, looseFace}}, black},
-      {29, {{10, 110 - 100 * 29 / 255.0f, looseFace}, {110 - 100 * 29 / 255.0f, 110, heldFace}}, black},
-      {30, {{10, 110 - 100 * 30 / 255.0f, looseFace}, {110 - 100 * 30 / 255.0f, 110, heldFace}}, red},
+      {29, {{10, 98.6275f, looseFace}, {98.6275f, 110, heldFace}}, black},
+      {30, {{10, 98.2353f, looseFace}, {98.2353f, 110, heldFace}}, red},
       {128, {{10, half, looseFace}, {half, 110, heldFace}}, red},
       {255, {{10, 110, heldFace}}, red},
   };

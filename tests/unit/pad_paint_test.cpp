@@ -12,7 +12,8 @@ TEST(PadPaint, TriggerFillsFromTheBottomInProportionToThePull) {
     uint8_t pull;
     float top;
   };
-  const Case cases[] = {{0, 122}, {255, 20}, {128, 122 - 102 * 128 / 255.0f}, {30, 122 - 12}};
+  // 128 of 255 fills 51.2 of the 102 rows, 30 fills 12.
+  const Case cases[] = {{0, 122}, {255, 20}, {128, 70.8f}, {30, 110}};
   for (const Case& c : cases) EXPECT_NEAR(triggerFillTop(key, c.pull), c.top, 1e-3) << int(c.pull);
 }
 
