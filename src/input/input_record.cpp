@@ -67,20 +67,21 @@ bool swallowByHold(InputState& input, const InputRecord& record, bool press, boo
 // for nothing once it completes; the newest first, so the older ones keep their numbers.
 void takeBackCombination(InputState& input, const KeyCombination& keys) {
   for (;;) {
-    int newest = -1;
+    size_t newest = keySlotCount;
     InputCode newestCode = 0;
     for (uint32_t i = 0; i < keys.count; ++i) {
-      const int slot = holdSlot(keys.codes[i]);
-      if (slot < 0 || slot >= static_cast<int>(keySlotCount) || !input.pressCounted.test(static_cast<size_t>(slot))) continue;
-      if (newest < 0 || static_cast<int32_t>(input.countedPresses[static_cast<size_t>(slot)].number -
-                                             input.countedPresses[static_cast<size_t>(newest)].number) > 0) {
+      const int found = holdSlot(keys.codes[i]);
+      const auto slot = static_cast<size_t>(found);
+      if (found < 0 || slot >= keySlotCount || !input.pressCounted.test(slot)) continue;
+      if (newest == keySlotCount ||
+          static_cast<int32_t>(input.countedPresses[slot].number - input.countedPresses[newest].number) > 0) {
         newest = slot;
         newestCode = keys.codes[i];
       }
     }
-    if (newest < 0) return;
-    const CountedPress press = input.countedPresses[static_cast<size_t>(newest)];
-    input.pressCounted.reset(static_cast<size_t>(newest));
+    if (newest == keySlotCount) return;
+    const CountedPress press = input.countedPresses[newest];
+    input.pressCounted.reset(newest);
     takeBackPress(input.counts, newestCode, press);
     // Later presses moved down one place in the ring.
     for (size_t slot = 0; slot < keySlotCount; ++slot)

@@ -64,13 +64,14 @@ void takeBackPress(PressCounts& counts, int32_t code, const CountedPress& press)
   if (code >= 0 && code < countedCodeLimit) subtractOne(counts.perCode[static_cast<size_t>(code)]);
   const uint32_t held = countedInRing(counts, n);
   if (n - press.number <= held) {
-    // Out of the ring: the later presses move down one slot. A full ring had lost its oldest
-    // press already; the slot that would hold it gets a time long past, so no second counts it.
+    // Taken out of the ring: the later presses move down one slot. A full ring had lost its
+    // oldest press already; the slot that would hold it gets a time long past, so no second
+    // counts it.
     auto time = [&counts](uint32_t k) -> std::atomic<uint32_t>& { return counts.times[k % pressRingCapacity]; };
-    for (uint32_t k = press.number; k + 1 != n; ++k) time(k).store(time(k + 1).load(std::memory_order_relaxed), std::memory_order_relaxed);
+    auto read = [&time](uint32_t k) { return time(k).load(std::memory_order_relaxed); };
+    for (uint32_t k = press.number; k + 1 != n; ++k) time(k).store(read(k + 1), std::memory_order_relaxed);
     const uint32_t left = n - 1;  // presses after the take-back
-    if (held == pressRingCapacity)
-      time(left).store(time(left - 1).load(std::memory_order_relaxed) - 2 * pressWindowMs, std::memory_order_relaxed);
+    if (held == pressRingCapacity) time(left).store(read(left - 1) - 2 * pressWindowMs, std::memory_order_relaxed);
     counts.pushed.store(left, std::memory_order_release);
     if (static_cast<int32_t>(counts.windowStart - press.number) > 0) --counts.windowStart;
     // The seconds that ended before the press are as they were; those that end at a later
@@ -78,9 +79,9 @@ void takeBackPress(PressCounts& counts, int32_t code, const CountedPress& press)
     uint32_t peak = press.peakBefore;
     const uint32_t lowest = left - countedInRing(counts, left);
     for (uint32_t j = press.number; j != left; ++j) {
-      const auto end = static_cast<int32_t>(time(j).load(std::memory_order_relaxed));
+      const auto end = static_cast<int32_t>(read(j));
       uint32_t inSecond = 0;
-      while (inSecond <= j - lowest && inWindow(time(j - inSecond).load(std::memory_order_relaxed), end)) ++inSecond;
+      while (inSecond <= j - lowest && inWindow(read(j - inSecond), end)) ++inSecond;
       if (inSecond > peak) peak = inSecond;
     }
     if (peak < counts.peak.load(std::memory_order_relaxed)) counts.peak.store(peak, std::memory_order_relaxed);
