@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "config/config_store.h"
@@ -20,6 +21,11 @@
 
 struct Renderer;
 struct StreamServer;
+
+struct StreamSlot {
+  std::mutex lock;
+  StreamServer* server = nullptr;
+};
 
 struct AppContext {
   HINSTANCE instance = nullptr;
@@ -48,8 +54,9 @@ struct AppContext {
   // The press counts' file beside the settings, and its writer thread.
   StatsWriter stats;
 
-  // The browser source's server while it runs (null: off, or it could not start).
-  StreamServer* stream = nullptr;
+  // The browser source's server while it runs (null: off), as the render thread's viewer
+  // finds it: the viewer only tries the lock, whoever swaps the server takes it.
+  StreamSlot streamSlot;
 
   // How many steps of the start-up order are running, for the teardown.
   size_t startedSteps = 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "config/startup_settings.h"
 #include "ui/window_options.h"
@@ -12,6 +13,17 @@ struct DeviceHandoff;
 struct InputState;
 struct KeyboardLayout;
 struct StatsWriter;
+
+// What the "Browser source" dialog acts through: the app's, set while its step runs.
+struct BrowserSourceControl {
+  void* target = nullptr;
+  // The store's browser source settings take effect now: the server starts, stops or moves.
+  void (*apply)(void* target) = nullptr;
+  // A new token, stored; every page is disconnected.
+  void (*newAddress)(void* target) = nullptr;
+  // The addresses a browser source may open now; none while nothing is served.
+  std::vector<std::wstring> (*addresses)(void* target) = nullptr;
+};
 
 struct WindowContext {
   void* instance = nullptr;  // HINSTANCE of the dialog template
@@ -39,6 +51,7 @@ struct WindowContext {
   // Run on the render thread's call for a device repair (deviceRepairMessage).
   void (*repairDevice)(void* target) = nullptr;
   void* repairTarget = nullptr;
+  BrowserSourceControl browserSource;
   // Writes the press counts; saved at a session end like the settings.
   StatsWriter* stats = nullptr;
 };

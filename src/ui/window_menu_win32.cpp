@@ -4,6 +4,7 @@
 #include "input/input_state.h"
 #include "input/pause.h"
 #include "input/press_counts.h"
+#include "ui/browser_source_dialog.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
 #include "ui/tray_icon_win32.h"
@@ -31,6 +32,7 @@ bool opacityIs(const MenuState& s) {
 
 // What the items do.
 void openSettings(void* window, uint32_t) { openSettingsDialog(windowOf(window)); }
+void openBrowserSource(void* window, uint32_t) { openBrowserSourceDialog(windowOf(window)); }
 
 void resetWindowSize(void* window, uint32_t) {
   OuterSize size = layoutOuterSizeForWindow(windowOf(window), *windowContext().layout);
@@ -113,6 +115,8 @@ const MenuRow windowMenuRows[] = {
     item(IDM_OPACITY_FIRST + 2, L"60 %", changeOptions<takeOpacity>, nullptr, layeredAvailable, opacityIs<2>, true),
     item(IDM_OPACITY_FIRST + 3, L"40 %", changeOptions<takeOpacity>, nullptr, layeredAvailable, opacityIs<3>, true),
     submenuEnd(),
+    // Keyvista's picture in OBS without capturing the window.
+    item(IDM_BROWSER_SOURCE, L"Browser source\u2026", openBrowserSource),
     separator(),
     item(IDM_PAUSE, L"Pause", togglePause, nullptr, nullptr, paused),
     item(IDM_RESET_COUNTERS, L"Reset counters", askToResetCounters),

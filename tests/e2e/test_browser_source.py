@@ -248,6 +248,77 @@ class WhoMayConnect(BrowserSourceCase):
         self.assertFalse(inst.exists("mswsock.dll.loaded"))
 
 
+IDM_BROWSER_SOURCE = 5060
+IDC_SERVE, IDC_NETWORK, IDC_PORT, IDC_ADDRESS0, IDC_COPY0 = 1101, 1102, 1103, 1104, 1108
+IDC_SIZE, IDC_NEW_ADDRESS, IDC_WARNING, IDC_CLOSE = 1112, 1113, 1114, 1115
+
+
+class TheDialog(BrowserSourceCase):
+    def dialog(self):
+        return wait_until(lambda: self.wine.dialog("Browser source"), 5, message="no Browser source dialog")
+
+    def address(self):
+        return self.dialog()["by_id"][IDC_ADDRESS0]
+
+    def test_the_menu_item_opens_the_dialog_and_every_change_acts_at_once(self):
+        self.port = free_port()
+        inst = self.wine.install(layouts=["us_intl.kb"], settings=with_settings(
+            browserSourcePort=self.port, browserSourceToken=TOKEN, x=0, y=0))
+        program, window = self.start_window(inst)
+        self.assertFalse(self.listening())
+        self.assertTrue(self.wine.command(window["hwnd"], IDM_BROWSER_SOURCE))
+        dialog = self.dialog()
+        controls = dialog["by_id"]
+        self.assertEqual(controls[IDC_SERVE]["text"], "Serve the picture to browser sources")
+        self.assertEqual(controls[IDC_NETWORK]["text"], "Allow other computers on my network")
+        self.assertEqual(controls[IDC_SERVE]["check"], 0)
+        self.assertEqual(controls[IDC_PORT]["text"], str(self.port))
+        self.assertEqual(controls[IDC_SIZE]["text"], "Width and height for OBS: 1272 \u00d7 360")
+        self.assertEqual(controls[IDC_WARNING]["text"], "Anyone who has this address sees every key you press, "
+                                                        "except while Keyvista is paused.")
+        self.assertFalse(controls[IDC_ADDRESS0]["visible"])
+
+        # On: served at once, at the address the dialog shows.
+        self.assertTrue(self.wine.click_control(dialog["hwnd"], IDC_SERVE))
+        wait_until(self.listening, 5, message="ticking the box served nothing")
+        first = "http://127.0.0.1:%d/k/%s/" % (self.port, TOKEN)
+        wait_until(lambda: self.address()["visible"] and self.address()["text"] == first, 5,
+                   message="the dialog shows %r" % self.address())
+        self.assertTrue(ask(self.port, "/k/%s/" % TOKEN).startswith(b"HTTP/1.1 200 OK"))
+
+        # A connected page, then New address: the page is closed, the old address refused.
+        page, status, _ = open_page(self.port)
+        self.assertEqual(status, "HTTP/1.1 101 Switching Protocols")
+        self.assertTrue(self.wine.click_control(dialog["hwnd"], IDC_NEW_ADDRESS))
+        wait_until(lambda: self.address()["text"] != first, 5, message="New address changed nothing")
+        second = self.address()["text"]
+        new_token = second.split("/k/")[1].strip("/")
+        self.assertRegex(new_token, "^[0-9a-f]{32}$")
+        page.settimeout(5)
+        self.assertIsNotNone(receive_all(page), "the page of the old address stayed connected")
+        self.assertTrue(ask(self.port, "/k/%s/" % TOKEN).startswith(b"HTTP/1.1 404 "))
+        self.assertTrue(ask(self.port, "/k/%s/" % new_token).startswith(b"HTTP/1.1 200 OK"))
+
+        # Another port: served there at once, and no more on the old one.
+        old_port, self.port = self.port, free_port()
+        self.assertTrue(self.wine.set_text(dialog["hwnd"], IDC_PORT, str(self.port)))
+        wait_until(self.listening, 5, message="the new port was not served")
+        self.assertTrue(ask(self.port, "/k/%s/" % new_token).startswith(b"HTTP/1.1 200 OK"))
+        self.port, new_port = old_port, self.port
+        self.assertFalse(self.listening())
+        self.port = new_port
+
+        # Off: nothing listens.
+        self.assertTrue(self.wine.click_control(dialog["hwnd"], IDC_SERVE))
+        wait_until(lambda: not self.listening(), 5, message="unticking the box left the port open")
+        self.assertTrue(self.wine.click_control(dialog["hwnd"], IDC_CLOSE))
+        wait_until(lambda: self.wine.dialog("Browser source") is None, 5, message="the dialog did not close")
+        self.close_and_wait(program, window)
+        saved = harness_settings(inst)
+        self.assertEqual((saved["browserSource"], saved["browserSourceToken"], saved["browserSourcePort"]),
+                         ("0", new_token, str(self.port)))
+
+
 class Switching(BrowserSourceCase):
     def test_without_the_setting_no_socket_and_the_file_keeps_its_lines(self):
         port = free_port()

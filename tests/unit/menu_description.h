@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "ui/window_menu.h"
 
 inline void describe(const std::vector<MenuEntry>& entries, const std::string& indent, std::vector<std::string>& out) {
@@ -13,7 +14,7 @@ inline void describe(const std::vector<MenuEntry>& entries, const std::string& i
       continue;
     }
     std::string line = indent + (e.submenu.empty() ? std::to_string(e.id) + " " : std::string("> "));
-    for (const wchar_t* c = e.text; *c; ++c) line += static_cast<char>(*c);
+    line += wideToUtf8(e.text);  // "…" and any other text beyond ASCII as it reads
     if (e.checked) line += e.radio ? " (o)" : " (v)";
     if (!e.enabled) line += " [grey]";
     out.push_back(line);

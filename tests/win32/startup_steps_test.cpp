@@ -123,7 +123,7 @@ TEST_F(StepsTest, EveryStepStartsAndTheOneTeardownTakesThemAllDown) {
   EXPECT_TRUE(pumpUntil([&] { return inputState.firstFrameDrawn.load(); }, 5000)) << "no first frame";
   EXPECT_EQ(WaitForSingleObject(threadSeen, 0), WAIT_TIMEOUT);
   // The default settings serve nothing: no server, no socket.
-  EXPECT_EQ(app.stream, nullptr);
+  EXPECT_EQ(app.streamSlot.server, nullptr);
 
   stopStarted(outcome.started, actions());
   EXPECT_EQ(stopped, (std::vector<StartStep>{StartStep::BrowserSource, StartStep::SessionWatch, StartStep::InputHooks,

@@ -27,7 +27,7 @@ TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseEachAfterASeparator) 
   const std::vector<std::string> plain = {
       "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "5004 Restart as administrator",
       "-", "5005 Always on top", "5006 Hide frame", "5007 Click-through", "> Opacity", "  5010 100 % (o)",
-      "  5011 80 %", "  5012 60 %", "  5013 40 %", "-", "5020 Pause", "5021 Reset counters"};
+      "  5011 80 %", "  5012 60 %", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "5020 Pause", "5021 Reset counters"};
   EXPECT_EQ(menuFor(state), plain);
 
   state.elevated = true;
@@ -36,7 +36,7 @@ TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseEachAfterASeparator) 
   const std::vector<std::string> set = {
       "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "-", "5005 Always on top (v)",
       "5006 Hide frame (v)", "5007 Click-through (v)", "> Opacity", "  5010 100 %", "  5011 80 %",
-      "  5012 60 % (o)", "  5013 40 %", "-", "5020 Pause (v)", "5021 Reset counters"};
+      "  5012 60 % (o)", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "5020 Pause (v)", "5021 Reset counters"};
   EXPECT_EQ(menuFor(state), set);
 
   // An opacity set in the file to a value the menu does not offer marks none.
@@ -52,7 +52,7 @@ TEST(WindowMenu, WithoutLayeredWindowsClickThroughAndOpacityAreGreyedAndUnmarked
   const std::vector<std::string> expected = {
       "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "-", "5005 Always on top (v)",
       "5006 Hide frame", "5007 Click-through [grey]", "> Opacity [grey]", "  5010 100 % [grey]",
-      "  5011 80 % [grey]", "  5012 60 % [grey]", "  5013 40 % [grey]", "-", "5020 Pause", "5021 Reset counters"};
+      "  5011 80 % [grey]", "  5012 60 % [grey]", "  5013 40 % [grey]", "5060 Browser source\xe2\x80\xa6", "-", "5020 Pause", "5021 Reset counters"};
   EXPECT_EQ(menuFor(state), expected);
 }
 
