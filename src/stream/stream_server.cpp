@@ -136,6 +136,7 @@ struct StreamServer {
   std::atomic<StreamServerState> state{StreamServerState::Starting};
   std::atomic<uint16_t> port{0};
   std::atomic<size_t> pageCount{0};
+  std::atomic<bool> exclusive{false};  // SO_EXCLUSIVEADDRUSE as read back from the socket
   bool stopping = false;
 
   LatestFrame latest;
@@ -418,6 +419,14 @@ bool tryListen(StreamServer& server, beast::error_code& ec) {
 #endif
   if (!ec) server.acceptor.bind(endpoint, ec);
   if (!ec) server.acceptor.listen(net::socket_base::max_listen_connections, ec);
+#ifdef _WIN32
+  if (!ec) {
+    ExclusiveAddressUse set;
+    beast::error_code readError;
+    server.acceptor.get_option(set, readError);
+    server.exclusive.store(!readError && set.value());
+  }
+#endif
   if (ec) {
     beast::error_code ignored;
     server.acceptor.close(ignored);
@@ -522,6 +531,8 @@ StreamServerState streamServerState(const StreamServer* server) {
 uint16_t streamServerPort(const StreamServer* server) {
   return server ? server->port.load(std::memory_order_relaxed) : 0;
 }
+
+bool streamServerBindsExclusively(const StreamServer* server) { return server && server->exclusive.load(); }
 
 size_t streamPageCount(const StreamServer* server) {
   return server ? server->pageCount.load(std::memory_order_relaxed) : 0;

@@ -64,6 +64,9 @@ void offerStreamFrame(StreamServer* server, const FrameState& state);
 void setStreamHello(StreamServer* server, std::string hello);
 // "New address": the old token stops working and every page is closed.
 void setStreamToken(StreamServer* server, std::string token);
+// Whether the listening socket holds its port exclusively (SO_EXCLUSIVEADDRUSE, read back
+// from the socket once it listens; Windows only, where no other program may then bind it).
+bool streamServerBindsExclusively(const StreamServer* server);
 // Pages connected now (read across threads: for tests and the dialog).
 size_t streamPageCount(const StreamServer* server);
 

@@ -18,7 +18,13 @@ helpers). Prints one table of medians over the runs:
 - peak working set (VmHWM);
 - with --pad (this build only): idle CPU and frames with a pad connected but left alone on
   gamepad.kb, and the time from a button press in the scripted XInput (tests/e2e/pad.py) to
-  its lit pixel.
+  its lit pixel;
+- with --browser-source (this build only): idle CPU with the browser source off, on with no
+  page and on with one page connected (headless Chromium), with the frames presented and the
+  messages the page drew meanwhile; CPU of Keyvista and, apart, of the wineserver while typing
+  20 keys a second with and without the page; and the time from the XTEST key-down to the
+  page's own record of having drawn the key, p50 / p95 / max, both taken on this machine's
+  wall clock.
 
 Frames are counted as the bursts of X damage inside the program's window: one present
 under Wine (or one repaint of screenkey) is one burst.
@@ -498,9 +504,12 @@ def main():
     parser.add_argument("--presses", type=int, default=60)
     parser.add_argument("--no-screenkey", action="store_true")
     parser.add_argument("--pad", action="store_true", help="only the pad figures of this build")
+    parser.add_argument("--browser-source", action="store_true", help="only the browser source's figures")
     args = parser.parse_args()
     if args.pad:
         return measure_pad(args)
+    if args.browser_source:
+        return measure_browser_source(args)
 
     if not args.no_screenkey:
         ensure_screenkey()
@@ -567,6 +576,152 @@ def measure_pad(args):
     print("|---|---|")
     for label, keys, _, fmt in PAD_ROWS:
         print("| %s | %s |" % (label, cell(results, keys, fmt)))
+
+
+# ---- the browser source ----------------------------------------------------------------
+
+SOURCE_TOKEN = "00112233445566778899aabbccddeeff"
+
+
+def wineserver_pids(wine):
+    """The wineserver of the session's prefix (others may run on the machine)."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/comm" % pid) as f:
+                if f.read().strip() != "wineserver":
+                    continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                env = f.read().split(b"\0")
+        except OSError:
+            continue
+        if ("WINEPREFIX=" + wine.env["WINEPREFIX"]).encode() in env:
+            found.append(int(pid))
+    return found
+
+
+def source_page(port):
+    sys.path.insert(0, os.path.join(HERE, "..", "editor"))
+    from test_browser_source import Chromium
+    browser = Chromium()
+    browser.driver.get("http://127.0.0.1:%d/k/%s/" % (port, SOURCE_TOKEN))
+    deadline = time.time() + 20
+    while not browser.js("return window.keyvistaConnected === true && window.keyvistaLayout"):
+        if time.time() > deadline:
+            browser.close()
+            raise harness.HarnessError("the page never connected: %s" % browser.errors())
+        time.sleep(0.05)
+    return browser
+
+
+def browser_source_run(wine, target, args):
+    from test_browser_source import free_port
+    out = {}
+    port = free_port()
+    served = with_settings(x=0, y=0, browserSource=1, browserSourcePort=port, browserSourceToken=SOURCE_TOKEN)
+    for name, settings, with_page in (("off", with_settings(x=0, y=0), False), ("on", served, False),
+                                      ("page", served, True)):
+        program, window, pid = target.start(wine, ["us_intl.kb"], settings)
+        left, top, right, bottom = Target.client_rect(window)
+        x = harness.XConnection(wine.display)
+        wait_pixel(x, (left + 14, top + 14), LOOSE, 15)
+        wine.move((left + right) // 2, bottom - 5)
+        browser = source_page(port) if with_page else None
+        damage = DamageCounter(wine.display, (left, top, right, bottom))
+        time.sleep(3)
+        drawn0 = browser.js("return window.keyvistaDraws.length") if browser else 0
+        servers = wineserver_pids(wine)
+        c0, s0, t0 = cpu_seconds(pid), sum(cpu_seconds(p) for p in servers), time.perf_counter()
+        time.sleep(args.idle)
+        c1, s1, t1 = cpu_seconds(pid), sum(cpu_seconds(p) for p in servers), time.perf_counter()
+        out["idle_cpu_" + name] = (c1 - c0) / (t1 - t0) * 100
+        out["idle_fps_" + name] = damage.bursts(t0, t1) / (t1 - t0)
+        if browser:
+            out["idle_drawn_page"] = browser.js("return window.keyvistaDraws.length") - drawn0
+        if name != "on":
+            c0, s0, t0 = cpu_seconds(pid), sum(cpu_seconds(p) for p in servers), time.perf_counter()
+            type_keys(x, args.typing)
+            c1, s1, t1 = cpu_seconds(pid), sum(cpu_seconds(p) for p in servers), time.perf_counter()
+            out["typing_cpu_" + name] = (c1 - c0) / (t1 - t0) * 100
+            out["typing_wineserver_" + name] = (s1 - s0) / (t1 - t0) * 100
+        if browser:
+            out.update(page_latency(x, browser, args.presses))
+            browser.close()
+        damage.close()
+        x.close()
+        target.stop(wine, program, window)
+    return out
+
+
+def page_latency(x, browser, presses):
+    """ms from the XTEST key-down of A to the page's record of a drawn frame holding it."""
+    code = x.keycode("a")
+    latencies, missed = [], 0
+    for _ in range(presses):
+        time.sleep(random.uniform(0.05, 0.2))
+        sent = time.time() * 1000
+        x.key(code, True)
+        deadline = time.time() + 2
+        seen = None
+        while seen is None and time.time() < deadline:
+            seen = browser.driver.execute_script(
+                "var d = window.keyvistaDraws; for (var i = 0; i < d.length; i++)"
+                " if (d[i].time >= arguments[0] && d[i].held.indexOf(65) >= 0) return d[i].time; return null;",
+                sent)
+            if seen is None:
+                time.sleep(0.002)
+        x.key(code, False)
+        if seen is None:
+            missed += 1
+        else:
+            latencies.append(seen - sent)
+        time.sleep(0.05)
+    return {"page_p50": percentile(latencies, 50), "page_p95": percentile(latencies, 95),
+            "page_max": max(latencies) if latencies else float("nan"), "page_missed": missed}
+
+
+SOURCE_ROWS = [
+    ("idle CPU, browser source off (%)", "idle_cpu_off", "%.2f"),
+    ("idle CPU, on, no page (%)", "idle_cpu_on", "%.2f"),
+    ("idle CPU, on, one page connected (%)", "idle_cpu_page", "%.2f"),
+    ("frames presented per second while idle, off / on / page", None, None),
+    ("messages drawn by the idle page", "idle_drawn_page", "%.0f"),
+    ("typing 20 keys/s, Keyvista CPU without the page (%)", "typing_cpu_off", "%.1f"),
+    ("typing 20 keys/s, Keyvista CPU with the page (%)", "typing_cpu_page", "%.1f"),
+    ("typing 20 keys/s, wineserver CPU without / with the page (%)", None, None),
+    ("key-down to drawn on the page, p50 (ms)", "page_p50", "%.1f"),
+    ("key-down to drawn on the page, p95 (ms)", "page_p95", "%.1f"),
+    ("key-down to drawn on the page, max (ms)", "page_max", "%.1f"),
+    ("presses the page never drew", "page_missed", "%.0f"),
+]
+
+
+def measure_browser_source(args):
+    target = Target("this build", os.path.join(harness.build_dir(), "Keyvista.exe"))
+    results = []
+    wine = harness.session()
+    try:
+        for run in range(args.runs):
+            print("run %d/%d: browser source" % (run + 1, args.runs), flush=True)
+            results.append(browser_source_run(wine, target, args))
+    finally:
+        harness.shutdown()
+    print()
+    print("Medians of %d runs, %s; idle %.0f s, typing %.0f s, %d presses" % (
+        args.runs, time.strftime("%Y-%m-%d"), args.idle, args.typing, args.presses))
+    print()
+    print("| figure | this build |")
+    print("|---|---|")
+    for label, key, fmt in SOURCE_ROWS:
+        if key is None and label.startswith("frames"):
+            value = " / ".join("%.2f" % median_of(results, "idle_fps_" + n) for n in ("off", "on", "page"))
+        elif key is None:
+            value = " / ".join("%.1f" % median_of(results, "typing_wineserver_" + n) for n in ("off", "page"))
+        else:
+            value = fmt % median_of(results, key)
+        print("| %s | %s |" % (label, value))
 
 
 if __name__ == "__main__":
