@@ -21,6 +21,8 @@ FrameSettings readFrameSettings(const ConfigStore& store) {
   s.scrollCounter = getInt(store, settingScrollCounter) == 1;
   s.keyCounts = readOptionalBool(store, keyCountsSetting);
   s.smallFontSize = getInt(store, settingFontSizeSmall);
+  s.keepTapsLitMs = readOptionalInt(store, keepTapsLitSetting);
+  s.fadeOutMs = readOptionalInt(store, fadeOutSetting);
   return s;
 }
 
@@ -73,7 +75,8 @@ bool operator==(const FrameSettings& a, const FrameSettings& b) {
   return a.background == b.background && a.looseFace == b.looseFace && a.heldFace == b.heldFace &&
          a.looseLabel == b.looseLabel && a.heldLabel == b.heldLabel && a.looseOutline == b.looseOutline &&
          a.heldOutline == b.heldOutline && a.outlineLoose == b.outlineLoose && a.outlineHeld == b.outlineHeld &&
-         a.scrollCounter == b.scrollCounter && a.keyCounts == b.keyCounts && a.smallFontSize == b.smallFontSize;
+         a.scrollCounter == b.scrollCounter && a.keyCounts == b.keyCounts && a.smallFontSize == b.smallFontSize &&
+         a.keepTapsLitMs == b.keepTapsLitMs && a.fadeOutMs == b.fadeOutMs;
 }
 
 bool operator==(const MouseIndicatorSettings& a, const MouseIndicatorSettings& b) {

@@ -19,6 +19,8 @@ struct FrameSettings {
   bool scrollCounter = false;  // held wheel keys show their notch count
   bool keyCounts = false;      // every key and button shows how often it was pressed
   int32_t smallFontSize = 0;   // "fontSizeSmall" as clamped for the font (unscaled)
+  int32_t keepTapsLitMs = 0;   // a press stays lit at least this long
+  int32_t fadeOutMs = 0;       // a released key's fade from held to loose
 };
 
 struct MouseIndicatorSettings {

@@ -54,6 +54,10 @@ inline constexpr OptionalSetting keyCountsSetting = optionalSwitch(settingKeyCou
 // The pad shown: its slot, or -1 for the lowest connected; the sticks' dead zone in percent.
 inline constexpr OptionalSetting gamepadSetting = optionalInteger(settingGamepad, -1, -1, 3);
 inline constexpr OptionalSetting stickDeadZoneSetting = optionalInteger(settingStickDeadZone, 10, 0, 50);
+// A press stays lit at least this long from the press; then a released key blends from the
+// held to the loose look over the fade. Milliseconds, 0 to 1000; 0 and 0 as it always was.
+inline constexpr OptionalSetting keepTapsLitSetting = optionalInteger(settingKeepTapsLit, 0, 0, 1000);
+inline constexpr OptionalSetting fadeOutSetting = optionalInteger(settingFadeOut, 0, 0, 1000);
 
 // The main window over a game: always on top, no frame, clicks passed through, translucent.
 inline constexpr OptionalSetting topMostSetting = optionalSwitch(settingTopMost, false);

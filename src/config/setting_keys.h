@@ -59,6 +59,9 @@ constexpr const wchar_t* settingBrowserSource = L"browserSource";
 constexpr const wchar_t* settingBrowserSourcePort = L"browserSourcePort";
 constexpr const wchar_t* settingBrowserSourceNetwork = L"browserSourceNetwork";
 constexpr const wchar_t* settingBrowserSourceToken = L"browserSourceToken";
+// Optional: milliseconds a press stays lit at least, and a released key takes to fade.
+constexpr const wchar_t* settingKeepTapsLit = L"keepTapsLit";
+constexpr const wchar_t* settingFadeOut = L"fadeOut";
 
 constexpr const wchar_t* settingOutline = L"outline";
 constexpr const wchar_t* settingOutlineR = L"outlineR";

@@ -44,6 +44,8 @@ void applyPadChange(InputState& input, const InputSettings& settings, const PadP
     if (title) shown = title;
   }
   if (titleCode) *titleCode = shown;
+  // Plugged in or out at rest changes no code, yet the "No controller" badge comes or goes.
+  if (input.padConnected.exchange(after.connected) != after.connected) requestFrame(input);
 }
 
 void resumePadAfterPause(InputState& input, const InputSettings& settings, const PadPicture& shown,

@@ -1,6 +1,6 @@
 // Composing one frame: the background, each key's face, label and outline in file order,
 // the speed indicator and the pad's marks in place of their keys, the counters and the
-// Paused badge; keys clear of each other go as one batch.
+// badges; keys clear of each other go as one batch.
 #include "render/frame.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "layout/key_cover.h"
 #include "layout/keyboard_layout.h"
 #include "platform/int32_range.h"
+#include "render/badges.h"
 #include "render/mouse_indicator.h"
 #include "render/pad_paint.h"
 
@@ -50,6 +51,16 @@ void addFace(FrameBatch& batch, float l, float t, float r, float b, uint32_t col
 // still draws in steps that an exit can stop between.
 constexpr size_t labelsPerFlush = 128;
 constexpr size_t labelCharactersPerFlush = 4096;
+
+// How much of the held look a key that is not held shows: 255 kept, a share while it
+// fades, 0 otherwise.
+uint8_t glowShare(const TapGlowFrame& glow, int32_t code) {
+  if (code < 0 || code > highestInputCode) return 0;
+  if (glow.kept.test(static_cast<size_t>(code))) return 255;
+  auto it = std::lower_bound(glow.fading.begin(), glow.fading.end(), code,
+                             [](const FadingCode& f, int32_t c) { return f.code < c; });
+  return it != glow.fading.end() && it->code == code ? it->heldShare : 0;
+}
 
 bool stopAsked(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
@@ -103,6 +114,7 @@ LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
     const KeyDefinition& key = layout.keys[i];
     const CodePaint paint = codeKindOf(key.keyCode).paint;
     if (paint == CodePaint::TriggerFill || paint == CodePaint::StickMarks) drawing.hasPadLevels = true;
+    if (key.keyCode >= PadA && key.keyCode <= PadRightStickRight) drawing.hasPadCodes = true;
     if (paintsIndicator(key.keyCode)) drawing.hasIndicator = true;
     else if (key.keyCode <= highestInputCode) drawing.shownCodes.set(key.keyCode);
     plain.push_back(keyPaintedCover(key, false));
@@ -121,17 +133,25 @@ bool operator==(const FrameState& a, const FrameState& b) {
     if (a.wheelCount[d] != b.wheelCount[d]) return false;
   return a.held == b.held && a.shiftDown == b.shiftDown && a.capsLockOn == b.capsLockOn && a.speedX == b.speedX &&
          a.speedY == b.speedY && a.clientWidth == b.clientWidth && a.clientHeight == b.clientHeight &&
-         a.colors == b.colors && a.indicator == b.indicator && a.paused == b.paused &&
+         a.colors == b.colors && a.indicator == b.indicator && a.paused == b.paused && a.noController == b.noController &&
          std::equal(std::begin(a.counters), std::end(a.counters), std::begin(b.counters)) &&
-         a.keyCounts == b.keyCounts && a.pad == b.pad;
+         a.keyCounts == b.keyCounts && a.pad == b.pad && a.glow.kept == b.glow.kept && a.glow.fading == b.glow.fading;
 }
 
-LabelRect pausedBadgeRect(int32_t smallFontSize) {
-  int32_t size = smallFontSize < 0 ? -smallFontSize : smallFontSize;
-  if (size == 0) size = 20;
-  if (size > 500) size = 500;
-  // Room for the word in the small font, a little air around it.
-  return LabelRect{2, 2, 2 + size * 4, 2 + size * 13 / 10};
+BadgePlaces placeBadges(const KeyboardLayout& layout, int32_t smallFontSize, bool paused, bool noController) {
+  BadgePlaces places;
+  std::vector<LabelRect> taken;
+  int32_t width = 0, height = 0;
+  if (paused) {
+    badgeSize(Badge::Paused, smallFontSize, width, height);
+    places.paused = placeBadge(layout, width, height, taken);
+    taken.push_back(places.paused);
+  }
+  if (noController) {
+    badgeSize(Badge::NoController, smallFontSize, width, height);
+    places.noController = placeBadge(layout, width, height, taken);
+  }
+  return places;
 }
 
 FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& held, const InputState& input,
@@ -165,6 +185,7 @@ FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& h
   }
   // Nothing of the pad shows while paused: no fill, no dot off the centre.
   if (drawing.hasPadLevels && !state.paused) state.pad = snapshotPadLevels(input);
+  state.noController = drawing.hasPadCodes && !input.padConnected.load(std::memory_order_relaxed);
   state.clientWidth = clientWidth;
   state.clientHeight = clientHeight;
   state.colors = settings.frame;
@@ -199,6 +220,11 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
       continue;
     }
     const bool isHeld = key.keyCode <= highestInputCode && state.held.test(key.keyCode);
+    // A kept or fading key only looks held: it is drawn in the held colours (or a blend of
+    // them with the loose ones) and shows nothing else a held key shows.
+    const uint8_t heldShare = isHeld ? 255 : glowShare(state.glow, key.keyCode);
+    const bool looksHeld = heldShare >= 128;
+    auto color = [heldShare](uint32_t loose, uint32_t held) { return blendColor(loose, held, heldShare); };
     const float right = key.x + key.width, bottom = key.y + key.height;
     if (kind.paint == CodePaint::TriggerFill) {
       // The part not pulled stays loose; a pull of 30 and more also turns the label.
@@ -206,7 +232,7 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
       if (fillTop != key.y) addFace(batch, key.x, key.y, right, fillTop, settings.looseFace);
       if (fillTop != bottom) addFace(batch, key.x, fillTop, right, bottom, settings.heldFace);
     } else {
-      addFace(batch, key.x, key.y, right, bottom, isHeld ? settings.heldFace : settings.looseFace);
+      addFace(batch, key.x, key.y, right, bottom, color(settings.looseFace, settings.heldFace));
     }
     if (kind.paint == CodePaint::StickMarks) {
       // Over its own face, under its label.
@@ -233,20 +259,26 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
       if (!text) return abandon();
     }
     LabelRect labelRect = keyTextRect(key);
-    const uint32_t labelColor = isHeld ? settings.heldLabel : settings.looseLabel;
+    const uint32_t labelColor = color(settings.looseLabel, settings.heldLabel);
     if (i < state.keyCounts.size() && countsPresses(key.keyCode)) {
-      // The count in the lower third, the label above it.
+      // The count in the lower third, a pixel clear of the key's edges and of the label
+      // above it; shortened where the whole number would not fit.
       LabelRect countRect = labelRect;
       countRect.top = clampToInt32(key.y + key.height * 2.0f / 3.0f);
-      labelRect.bottom = countRect.top;
-      const std::wstring* count = liveText(std::to_wstring(state.keyCounts[i]));
+      labelRect.bottom = countRect.top - 1;
+      countRect.left += 1;
+      countRect.right -= 1;
+      countRect.bottom -= 1;
+      const double room = static_cast<double>(countRect.right) - countRect.left;
+      const std::wstring* count =
+          liveText(countText(state.keyCounts[i], room, smallFontEmPx(settings.smallFontSize)));
       if (!count) return abandon();
       batch.labels.push_back(FrameBatch::Label{count, countRect, true, labelColor});
     }
     if (!text->empty()) batch.labels.push_back(FrameBatch::Label{text, labelRect, key.useSmallFont, labelColor});
 
-    if (isHeld ? settings.outlineHeld : settings.outlineLoose) {
-      const uint32_t c = isHeld ? settings.heldOutline : settings.looseOutline;
+    if (looksHeld ? settings.outlineHeld : settings.outlineLoose) {
+      const uint32_t c = color(settings.looseOutline, settings.heldOutline);
       const ScreenVertex v[5] = {screenVertex(key.x, key.y, c), screenVertex(key.x, bottom, c),
                                  screenVertex(right, bottom, c), screenVertex(right, key.y, c),
                                  screenVertex(key.x, key.y, c)};
@@ -254,13 +286,22 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
     }
   }
   if (!flushBatch(canvas, batch, stop)) return abandon();
-  if (state.paused) {
-    // Over every key, on a badge of the held colours so it reads on any layout.
-    static const std::wstring paused = pausedLabel;
-    const LabelRect badge = pausedBadgeRect(settings.smallFontSize);
-    addFace(batch, static_cast<float>(badge.left), static_cast<float>(badge.top), static_cast<float>(badge.right),
-            static_cast<float>(badge.bottom), settings.heldFace);
-    batch.labels.push_back(FrameBatch::Label{&paused, badge, true, settings.heldLabel});
+  if (state.paused || state.noController) {
+    // Over every key, yet where they cover none, each in the badges' own look.
+    static const std::wstring paused = pausedLabel, noController = noControllerLabel;
+    const BadgePlaces places = placeBadges(*drawing.layout, settings.smallFontSize, state.paused, state.noController);
+    auto addBadge = [&](const LabelRect& r, const std::wstring* text) {
+      const float l = static_cast<float>(r.left), t = static_cast<float>(r.top), rt = static_cast<float>(r.right),
+                  b = static_cast<float>(r.bottom);
+      addFace(batch, l, t, rt, b, badgeFaceColor);
+      batch.labels.push_back(FrameBatch::Label{text, r, true, badgeTextColor});
+      const ScreenVertex v[5] = {screenVertex(l, t, badgeEdgeColor), screenVertex(l, b, badgeEdgeColor),
+                                 screenVertex(rt, b, badgeEdgeColor), screenVertex(rt, t, badgeEdgeColor),
+                                 screenVertex(l, t, badgeEdgeColor)};
+      batch.outlines.insert(batch.outlines.end(), v, v + 5);
+    };
+    if (state.paused) addBadge(places.paused, &paused);
+    if (state.noController) addBadge(places.noController, &noController);
     if (!flushBatch(canvas, batch, stop)) return abandon();
   }
   canvas.present(canvas.target);

@@ -10,6 +10,7 @@
 #include "config/live_settings.h"
 #include "input/input_state.h"
 #include "render/canvas.h"
+#include "render/tap_glow.h"
 
 struct ConfigStore;
 struct InputState;
@@ -22,8 +23,6 @@ bool useShiftedLabel(bool capsInvertsShift, bool shiftDown, bool capsLockOn);
 // The key's rectangle with each edge truncated toward zero.
 LabelRect keyTextRect(const KeyDefinition& key);
 
-using CodeSet = std::bitset<highestInputCode + 1>;
-
 // What the frame needs to know about a layout beyond its keys, worked out once when the
 // layout is loaded.
 struct LayoutDrawing {
@@ -31,6 +30,7 @@ struct LayoutDrawing {
   CodeSet shownCodes;         // codes some key of the layout shows
   bool hasIndicator = false;  // a key painted as the speed indicator
   bool hasPadLevels = false;  // a key painted from a pad trigger's pull or stick's position
+  bool hasPadCodes = false;   // a key shows something of the pad
   // Per key (file order): whether what it paints meets what a key before it paints. Keys
   // are drawn in batches (all faces, then all labels, then the outlines); a key that meets
   // an earlier one first has everything before it drawn, so it still covers that key's
@@ -57,13 +57,17 @@ struct FrameState {
   int32_t clientWidth = 0, clientHeight = 0;
   FrameSettings colors;
   MouseIndicatorSettings indicator;
-  // Paused: every key loose, and a small "Paused" in the top-left corner.
+  // Paused: every key loose, and a "Paused" badge where it covers no key.
   bool paused = false;
+  // The layout shows the pad and none is connected: a "No controller" badge.
+  bool noController = false;
   // The numbers of the counter keys (PressesPerSecond, TotalPresses, PeakPerSecond); 0
   // for those the layout does not show.
   uint32_t counters[3] = {};
   // With "keyCounts": per layout key (file order), its presses; empty otherwise.
   std::vector<uint32_t> keyCounts;
+  // Released keys still kept lit or fading ("keepTapsLit", "fadeOut"); empty with both 0.
+  TapGlowFrame glow;
 };
 
 bool operator==(const FrameState& a, const FrameState& b);
@@ -76,9 +80,12 @@ FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& h
                              const LiveSettings& settings, bool capsLockOn, int32_t clientWidth,
                              int32_t clientHeight, int32_t clockMs = 0);
 
-// The label shown while paused, and the rectangle of its badge for a small font size.
-constexpr const wchar_t* pausedLabel = L"Paused";
-LabelRect pausedBadgeRect(int32_t smallFontSize);
+// Where the frame's badges go for a small font size: "Paused" first, "No controller" clear
+// of it; an empty rectangle for a badge not shown.
+struct BadgePlaces {
+  LabelRect paused{}, noController{};
+};
+BadgePlaces placeBadges(const KeyboardLayout& layout, int32_t smallFontSize, bool paused, bool noController);
 
 // Draws and presents one frame of the state. When `stop` becomes true between two keys
 // the frame is abandoned (not presented) and false returned, so a huge layout cannot hold

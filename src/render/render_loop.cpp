@@ -8,12 +8,17 @@
 
 namespace {
 
+TapTiming tapTiming(const LiveSettings& settings) {
+  return TapTiming{settings.frame.keepTapsLitMs, settings.frame.fadeOutMs};
+}
+
 void presentWhenChanged(RenderLoopState& loop, InputState& input, const KeyboardLayout& layout,
                         const RenderPlatform& platform, bool repaint, int32_t clockMs) {
   const FrameEnvironment environment = platform.readEnvironment(platform.context);
   PressedCodes releasedSince;
   const PressedCodes held = takeFrameSnapshot(input, releasedSince);
   if (!environment.canDraw) {
+    forgetTapGlow(loop.glow);   // nothing shown, nothing to fade
     loop.presentedAny = false;  // the restored window shows nothing until drawn again
     if (environment.askAgain) requestFrame(input, FrameRequest::AtNextPass);
     return;
@@ -21,6 +26,7 @@ void presentWhenChanged(RenderLoopState& loop, InputState& input, const Keyboard
   if (loop.drawing.layout != &layout) loop.drawing = prepareLayoutDrawing(layout);
   FrameState next = captureFrameState(loop.drawing, held, input, loop.settings, environment.capsLockOn,
                                       environment.clientWidth, environment.clientHeight, clockMs);
+  next.glow = updateTapGlow(loop.glow, tapTiming(loop.settings), next.held, next.paused, clockMs);
   // A key pressed and released between two passes is shown by this frame; the next pass
   // shows it released.
   for (uint32_t i = 0; i < releasedSince.count; ++i) {
@@ -54,6 +60,8 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
     ++loop.passesWithoutSample;
   }
   expireWheelCodes(input, clockMs);
+  // A keep that has ended and each step of a fade are drawn at this pass.
+  if (tapGlowOwesFrame(loop.glow, tapTiming(loop.settings), clockMs)) requestFrame(input, FrameRequest::AtNextPass);
 
   // Cleared before drawing, so a request made during the frame gets the next pass.
   if (input.redrawRequested.exchange(false)) {

@@ -32,6 +32,8 @@ struct RenderLoopState {
   uint32_t framesPresented = 0;
   uint32_t speedSamplesSeen = 0;
   int32_t passesWithoutSample = zeroSampleQuietPasses;
+  // Presses and releases the kept and fading keys are worked out from.
+  TapGlow glow;
 };
 
 // The window as the next frame finds it.

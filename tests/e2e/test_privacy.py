@@ -17,11 +17,12 @@ WTS_SESSION_LOCK = 7
 IDYES, IDNO = 6, 7
 BS_DEFPUSHBUTTON = 0x1
 
-# A, both Ctrl keys and the Pause key as label-less pads, clear of the "Paused" badge in
-# the top-left corner; a blank spot where the badge shows.
+# A, both Ctrl keys and the Pause key as label-less pads, clear of the "Paused" badge,
+# which takes the free top-left corner; a spot of the badge's own plate, unlike a held key.
 PAUSE_PADS = {65: (110, 40), 162: (180, 40), 163: (250, 40)}
 PAUSE_LAYOUT = layout(330, 140, [plain_key(code, x, y) for code, (x, y) in PAUSE_PADS.items()])
 BADGE_POINT = (6, 6)
+BADGE_FACE = (0x20, 0x20, 0x20)
 
 
 def counter_layout(code, label):
@@ -44,7 +45,7 @@ class PrivacyTestCase(InputTestCase):
         self.wine.key_up("a")
 
     def badge_shown(self, shot):
-        return shot.pixel(*self.screen(*BADGE_POINT)) == HELD
+        return shot.pixel(*self.screen(*BADGE_POINT)) == BADGE_FACE
 
     def key_rect(self, code):
         x, y, w, h = self.keys[code]

@@ -15,6 +15,7 @@
 #include "layout/keyboard_layout.h"
 #include "platform/input_lock.h"
 #include "recording_canvas.h"
+#include "render/badges.h"
 #include "render/frame.h"
 #include "render/render_loop.h"
 
@@ -109,16 +110,79 @@ TEST_F(PrivacyFrame, KeyCountsPutTheNumberInTheLowerThirdAndTheLabelAbove) {
   // Keys and buttons get their count; the wheel and the counter key do not.
   EXPECT_EQ(texts(), (std::vector<std::wstring>{L"2", L"A", L"1", L"L", L"W", L"3"}));
   const std::vector<DrawCall> drawn = labels();
+  // A pixel clear of the key's edges and of the label.
   EXPECT_EQ(drawn[0].rect.top, 70);  // 10 + 90 * 2 / 3
-  EXPECT_EQ(drawn[0].rect.bottom, 100);
+  EXPECT_EQ(drawn[0].rect.bottom, 99);
+  EXPECT_EQ(drawn[0].rect.left, 11);
+  EXPECT_EQ(drawn[0].rect.right, 69);
   EXPECT_TRUE(drawn[0].smallFont);
   EXPECT_EQ(drawn[1].rect.top, 10);
-  EXPECT_EQ(drawn[1].rect.bottom, 70);
+  EXPECT_EQ(drawn[1].rect.bottom, 69);
   EXPECT_FALSE(drawn[1].smallFont);
   EXPECT_EQ(drawn[4].rect.bottom, 100);  // the wheel key keeps its whole face
 }
 
+// A count too wide for its key is shortened, never drawn smaller: the small font's digits
+// are 0.556 em, its default size of 20 an em of about 17.4 px.
+TEST_F(PrivacyFrame, ACountThatDoesNotFitItsKeyIsShortened) {
+  struct Case {
+    float width;
+    uint32_t presses;
+    const wchar_t* shown;
+  } cases[] = {
+      {46, 1234, L"1234"},   {46, 12345, L"12.3k"}, {46, 99999, L"99.9k"}, {46, 123456, L"123k"},
+      {46, 1234567, L"1.23M"}, {46, 4294967295u, L"4.29G"}, {100, 12345, L"12345"}, {100, 1234567, L"1234567"},
+      {20, 12345, L"12.3k"},  // no room even so: the shortest form, still not a third size
+  };
+  setInt(store, L"keyCounts", 1);
+  for (const Case& c : cases) {
+    layout.keys = {makeKey(65, 0, 0, c.width, 46, L"A")};
+    const std::unique_ptr<InputState> counted = std::make_unique<InputState>();
+    StatsCounts stored;
+    stored.keys.push_back({65, c.presses});
+    loadPressCounts(counted->counts, stored);
+    recorder.calls.clear();
+    composeFrame(recorder.canvas(), layout, store, *counted, false);
+    ASSERT_EQ(texts().size(), 2u);
+    EXPECT_EQ(texts()[0], c.shown) << c.presses << " in " << c.width;
+    EXPECT_TRUE(labels()[0].smallFont);
+  }
+}
+
+TEST(BadgePlace, ABadgeGoesWhereItMeetsNoKeyAndTwoBadgesNeverMeet) {
+  auto key = [](float x, float y, float w, float h) { return makeKey(65, x, y, w, h, L"K"); };
+  struct Case {
+    const char* name;
+    int32_t width, height;
+    std::vector<KeyDefinition> keys;
+    LabelRect paused;
+  } cases[] = {
+      {"the top-left corner while it is free", 300, 100, {key(110, 40, 60, 60)}, {2, 2, 82, 28}},
+      {"past a key in the top-left corner", 300, 100, {key(11, 11, 46, 46)}, {59, 2, 139, 28}},
+      {"below a top row that leaves no room", 300, 100, {key(0, 0, 300, 40)}, {2, 42, 82, 68}},
+      {"no room at all: the top-left corner", 80, 40, {key(0, 0, 80, 40)}, {2, 2, 82, 28}},
+  };
+  for (const Case& c : cases) {
+    KeyboardLayout layout;
+    layout.width = c.width;
+    layout.height = c.height;
+    layout.keys = c.keys;
+    const BadgePlaces places = placeBadges(layout, 20, true, true);
+    EXPECT_EQ(places.paused.left, c.paused.left) << c.name;
+    EXPECT_EQ(places.paused.top, c.paused.top) << c.name;
+    EXPECT_EQ(places.paused.right, c.paused.right) << c.name;
+    EXPECT_EQ(places.paused.bottom, c.paused.bottom) << c.name;
+    const LabelRect& a = places.paused;
+    const LabelRect& b = places.noController;
+    EXPECT_GT(b.right - b.left, 0) << c.name;
+    EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+        << c.name << ": the badges meet";
+  }
+}
+
 TEST_F(PrivacyFrame, PausedEveryKeyIsLooseAndASmallPausedBadgeIsDrawnLast) {
+  layout.width = 300;
+  layout.height = 100;
   layout.keys = {makeKey(65, 10, 10, 60, 60, L"A"), makeKey(66, 80, 10, 60, 60, L"B")};
   addPressedCode(input, 65);
   compose();
@@ -133,18 +197,19 @@ TEST_F(PrivacyFrame, PausedEveryKeyIsLooseAndASmallPausedBadgeIsDrawnLast) {
   ASSERT_EQ(texts(), (std::vector<std::wstring>{L"A", L"B", L"Paused"}));
   const DrawCall badge = labels().back();
   EXPECT_TRUE(badge.smallFont);
-  EXPECT_EQ(badge.rect.left, 2);
+  // Clear of A, which takes the top-left corner, and in a look of its own, not a held key's.
+  EXPECT_EQ(badge.rect.left, 80 + 60 + 2);  // just past B
   EXPECT_EQ(badge.rect.top, 2);
-  EXPECT_EQ(badge.rect.right, 2 + 20 * 4);  // the small font's default size of 20
-  EXPECT_EQ(faceAt(2, 2), heldFace);
+  EXPECT_EQ(badge.rect.right - badge.rect.left, 20 * 4);  // the small font's default size of 20
+  EXPECT_EQ(badge.color, badgeTextColor);
+  EXPECT_EQ(faceAt(static_cast<float>(badge.rect.left), 2), badgeFaceColor);
   // The badge comes after every key's face and label, so nothing covers it.
   EXPECT_EQ(recorder.calls.back().kind, DrawCall::Present);
-  EXPECT_EQ(recorder.calls[recorder.calls.size() - 2].text, L"Paused");
 
   setInt(store, L"fontSizeSmall", -30);  // a character height: the badge follows its size
   compose();
-  EXPECT_EQ(labels().back().rect.right, 2 + 30 * 4);
-  EXPECT_EQ(labels().back().rect.bottom, 2 + 39);
+  EXPECT_EQ(labels().back().rect.right - labels().back().rect.left, 30 * 4);
+  EXPECT_EQ(labels().back().rect.bottom - labels().back().rect.top, 39);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "codes/code_names.h"
 #include "codes/input_codes.h"
 #include "layout/keyboard_layout.h"
+#include "render/frame.h"
 #include "layout/layout_check.h"
 #include "layout/layout_writer.h"
 #include "platform/files.h"
@@ -183,5 +184,29 @@ TEST(ShippedLayouts, SetsHoldWhatTheySay) {
     auto layout = load(name);
     EXPECT_EQ(keyWithCode(*layout, NumpadEnter), nullptr);
     EXPECT_FALSE(layout->hasMouseElements);
+  }
+}
+
+// On every shipped layout the badges it can show find a place that meets no key, so none
+// covers a label: "Paused" always, "No controller" where the layout shows the pad.
+TEST(ShippedLayouts, TheBadgesCoverNoKey) {
+  for (const std::wstring& name : shippedNames()) {
+    const std::unique_ptr<KeyboardLayout> layout = load(name);
+    ASSERT_TRUE(layout);
+    const bool showsPad = prepareLayoutDrawing(*layout).hasPadCodes;
+    for (int32_t smallFontSize : {20, -16}) {
+      const BadgePlaces places = placeBadges(*layout, smallFontSize, true, showsPad);
+      std::vector<LabelRect> shown{places.paused};
+      if (showsPad) shown.push_back(places.noController);
+      for (const LabelRect& badge : shown) {
+        EXPECT_LE(badge.right, layout->width) << std::string(name.begin(), name.end());
+        EXPECT_LE(badge.bottom, layout->height) << std::string(name.begin(), name.end());
+        for (const KeyDefinition& key : layout->keys)
+          EXPECT_FALSE(badge.left < key.x + key.width && key.x < badge.right && badge.top < key.y + key.height &&
+                       key.y < badge.bottom)
+              << std::string(name.begin(), name.end()) << ": a badge at " << badge.left << "," << badge.top
+              << " meets key " << key.keyCode;
+      }
+    }
   }
 }
