@@ -117,6 +117,8 @@ void stopWindow(AppContext& context) {
 
 bool startPads(AppContext& context) {
   if (!layoutShowsPad(*context.layout)) return true;
+  // From now on the picture says when no pad is connected, XInput or not.
+  inputState.padWatched = true;
   PadPollingContext pads;
   pads.input = &inputState;
   pads.store = context.store.get();

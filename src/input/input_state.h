@@ -71,7 +71,9 @@ struct InputState {
   std::atomic<void (*)(void*)> wakeRenderer{nullptr};
   std::atomic<void*> wakeContext{nullptr};
   std::atomic<bool> firstFrameDrawn{false};
-  // A pad is connected in the slot shown; set by the pad poller, read by the frame.
+  // The program looks for a pad (its layout shows one), and one is connected in the slot
+  // shown; set at start-up and by the pad poller, read by the frame.
+  std::atomic<bool> padWatched{false};
   std::atomic<bool> padConnected{false};
   // The keyboard hook's own: Caps Lock is down, so its repeats do not turn it over again.
   bool capsLockHeld = false;

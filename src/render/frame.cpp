@@ -185,7 +185,8 @@ FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& h
   }
   // Nothing of the pad shows while paused: no fill, no dot off the centre.
   if (drawing.hasPadLevels && !state.paused) state.pad = snapshotPadLevels(input);
-  state.noController = drawing.hasPadCodes && !input.padConnected.load(std::memory_order_relaxed);
+  state.noController = drawing.hasPadCodes && input.padWatched.load(std::memory_order_relaxed) &&
+                       !input.padConnected.load(std::memory_order_relaxed);
   state.clientWidth = clientWidth;
   state.clientHeight = clientHeight;
   state.colors = settings.frame;

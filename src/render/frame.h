@@ -59,7 +59,7 @@ struct FrameState {
   MouseIndicatorSettings indicator;
   // Paused: every key loose, and a "Paused" badge where it covers no key.
   bool paused = false;
-  // The layout shows the pad and none is connected: a "No controller" badge.
+  // The program looks for a pad for its layout and none is connected: a "No controller" badge.
   bool noController = false;
   // The numbers of the counter keys (PressesPerSecond, TotalPresses, PeakPerSecond); 0
   // for those the layout does not show.

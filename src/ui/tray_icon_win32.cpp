@@ -30,7 +30,8 @@ bool addTrayIcon(HWND window, HINSTANCE instance, UINT callbackMessage) {
   data.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KEYVISTA), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                              LR_SHARED));
-  std::wcsncpy(data.szTip, L"Keyvista", sizeof data.szTip / sizeof data.szTip[0] - 1);
+  // Shown only while clicks go through the window, so the tip says how to get them back.
+  std::wcsncpy(data.szTip, trayIconTip, sizeof data.szTip / sizeof data.szTip[0] - 1);
   // Added again on a new taskbar's message, the icon may still be there (the message can
   // come from elsewhere than a restarted Explorer): then it is only brought up to date.
   if (!Shell_NotifyIconW(NIM_ADD, &data) && !Shell_NotifyIconW(NIM_MODIFY, &data)) return false;

@@ -155,6 +155,10 @@ constexpr int32_t notificationStateRunningD3DFullScreen = 3;
 constexpr int32_t opacityChoices[] = {100, 80, 60, 40};
 constexpr uint32_t opacityChoiceCount = sizeof(opacityChoices) / sizeof(opacityChoices[0]);
 
+// The notification-area icon's tip: the icon shows only while clicks go through the window,
+// so it says what a click on it does (at most 127 characters).
+constexpr const wchar_t* trayIconTip = L"Keyvista: click-through is on. Click to turn it off; right-click for the menu";
+
 // What a notification-area icon event (NOTIFYICON_VERSION_4: the low word of lParam) does.
 enum class TrayAction { none, bringModalForward, turnClickThroughOff, openMenu };
 constexpr uint32_t trayEventSelect = 0x0400;     // NIN_SELECT

@@ -313,3 +313,31 @@ TEST_F(PadFrameFixture, AFrameSeesAChangeWholeOrNotAtAll) {
   EXPECT_FALSE(probe.takenDuringChange);
   EXPECT_EQ(probe.held, 2u);
 }
+
+// "No controller" shows only while the program looks for a pad and none is connected: a
+// picture drawn without a pad poller (the editor, kblint) never has it, and plugging a pad
+// in takes it away with a frame even when the pad rests.
+TEST_F(PadFrameFixture, NoControllerShowsWhileThePadIsWatchedAndNoneIsConnected) {
+  layout.width = 400;
+  layout.height = 200;
+  auto badges = [&] {
+    std::vector<std::wstring> found;
+    for (const DrawCall& call : recorder.ofKind(DrawCall::Label))
+      if (call.text == L"No controller" || call.text == L"Paused") found.push_back(call.text);
+    return found;
+  };
+  compose();
+  EXPECT_EQ(badges(), std::vector<std::wstring>{}) << "not watched";
+  input.padWatched = true;
+  compose();
+  EXPECT_EQ(badges(), std::vector<std::wstring>{L"No controller"});
+  input.redrawRequested = false;
+  show(PadPicture{}, padPicture(PadReading{}, 10));  // plugged in, at rest
+  EXPECT_TRUE(input.redrawRequested) << "the badge goes with a frame";
+  compose();
+  EXPECT_EQ(badges(), std::vector<std::wstring>{});
+  show(padPicture(PadReading{}, 10), PadPicture{});  // unplugged
+  input.pause.manual = true;
+  compose();
+  EXPECT_EQ(badges(), (std::vector<std::wstring>{L"Paused", L"No controller"}));
+}
