@@ -12,6 +12,7 @@
 #include "config/text_ops.h"
 #include "render/font_settings.h"
 #include "render/render_thread.h"
+#include "ui/dialog_placement.h"
 #include "ui/layout_catalog.h"
 #include "ui/resource_ids.h"
 #include "ui/window_context.h"
@@ -61,6 +62,13 @@ constexpr COLORREF groundOfLightColors = RGB(100, 100, 100);
 // What the colour chooser's custom colours start as.
 constexpr COLORREF customColorAtStart = RGB(192, 192, 192);
 
+// Each colour's swatch: a bordered patch of the colour between its Change button and its
+// numbers, a child made at the opening with the id of its label plus this.
+constexpr int swatchIdOffset = 500;
+constexpr int swatchGap = 2;  // pixels between the swatch and the button, the numbers and the row's edges
+constexpr size_t colorEntryCount = sizeof(colorEntries) / sizeof(colorEntries[0]);
+HBRUSH swatchBrushes[colorEntryCount] = {};
+
 LayoutCatalog layoutCatalog;
 // The colour chooser's custom colours (it always has 16), shared by every chooser the dialog opens.
 COLORREF customColors[16] = {};
@@ -75,8 +83,58 @@ std::wstring readWindowText(HWND control) {
   return text;
 }
 
+// The swatch between the colour's Change button and its numbers, in the colour stored now.
+void showSwatch(HWND dialog, size_t index) {
+  const ColorEntry& entry = colorEntries[index];
+  HWND button = GetDlgItem(dialog, entry.buttonId), label = GetDlgItem(dialog, entry.labelId);
+  HWND swatch = GetDlgItem(dialog, entry.labelId + swatchIdOffset);
+  if (!button || !label || !swatch) return;
+  RECT left{}, right{};
+  GetWindowRect(button, &left);
+  GetWindowRect(label, &right);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&left), 2);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&right), 2);
+  SetWindowPos(swatch, nullptr, left.right + swatchGap, left.top + swatchGap,
+               right.left - left.right - 2 * swatchGap, left.bottom - left.top - 2 * swatchGap,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (swatchBrushes[index]) DeleteObject(swatchBrushes[index]);
+  swatchBrushes[index] = CreateSolidBrush(getColor(store(), entry.keys));
+  InvalidateRect(swatch, nullptr, TRUE);
+}
+
 void setColorLabel(HWND dialog, const ColorEntry& entry) {
   SetDlgItemTextW(dialog, entry.labelId, colorCaption(store(), entry.keys, entry.labelPrefix).c_str());
+  showSwatch(dialog, static_cast<size_t>(&entry - colorEntries));
+}
+
+void makeSwatches(HWND dialog) {
+  for (const ColorEntry& entry : colorEntries)
+    CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, dialog,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.labelId + swatchIdOffset)),
+                    static_cast<HINSTANCE>(windowContext().instance), nullptr);
+}
+
+void dropSwatchBrushes() {
+  for (HBRUSH& brush : swatchBrushes) {
+    if (brush) DeleteObject(brush);
+    brush = nullptr;
+  }
+}
+
+// Beside the main window where its screen has room, so the dialog hides none of its keys.
+void placeBesideOwner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  RECT window{}, own{};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!owner || !GetWindowRect(owner, &window) || !GetWindowRect(dialog, &own) ||
+      !GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor))
+    return;
+  int32_t x = 0, y = 0;
+  const ScreenRect work{monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom};
+  if (dialogBesideWindow(ScreenRect{window.left, window.top, window.right, window.bottom}, own.right - own.left,
+                         own.bottom - own.top, work, x, y))
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void setCheck(HWND dialog, int id, const wchar_t* key) {
@@ -140,6 +198,8 @@ void pickColor(HWND dialog, const ColorEntry& entry) {
 
 BOOL fillSettingsDialog(HWND dialog) {
   for (COLORREF& custom : customColors) custom = customColorAtStart;
+  placeBesideOwner(dialog);
+  makeSwatches(dialog);
   for (const ColorEntry& entry : colorEntries) setColorLabel(dialog, entry);
   for (const SettingControl& edit : numberEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
   for (const SettingControl& edit : textEdits) SetDlgItemTextW(dialog, edit.id, getString(store(), edit.key).c_str());
@@ -222,6 +282,9 @@ LRESULT handleSettingsCommand(HWND dialog, WPARAM wParam) {
 // Each colour label shows its numbers in its colour, on dark grey when the colour is light.
 INT_PTR colorLabelBrush(HDC context, HWND control) {
   int id = GetWindowLongW(control, GWL_ID);
+  for (size_t i = 0; i < colorEntryCount; ++i)
+    if (id == colorEntries[i].labelId + swatchIdOffset && swatchBrushes[i])
+      return reinterpret_cast<INT_PTR>(swatchBrushes[i]);
   for (const ColorEntry& entry : colorEntries) {
     if (id != entry.labelId) continue;
     PackedColor color = getColor(store(), entry.keys);
@@ -256,6 +319,9 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       return colorLabelBrush(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:
       closeSettingsDialog(dialog);
+      return 0;
+    case WM_DESTROY:
+      dropSwatchBrushes();
       return 0;
   }
   return 0;

@@ -61,6 +61,12 @@ TEMPLATE = [
     (1046, "check", "Draw pressed outline", 183, 154, 80, 10),
 ]
 DIALOG_DU = (267, 237)
+# After the template's controls, one swatch per colour label, in the dialog's colour order:
+# a bordered static (id: the label's plus 500) between the colour's Change button and its
+# numbers, 2 pixels clear of both and of the button's top and bottom, filled with the colour.
+COLOUR_ORDER = [1009, 1011, 1012, 1016, 1018, 1039, 1040, 1043, 1045]
+SWATCH_ID_OFFSET = 500
+SWATCH_GAP = 2
 DIALOG_STYLE = 0x90C800C8
 
 # kind -> (window class, style bits under the mask, that mask, whether a tab stop)
@@ -82,6 +88,7 @@ COLOUR_LABELS = {
     1040: ("mouseSpeed2", "Mouse speed color 2: "), 1043: ("outline", "Outline color: "),
     1045: ("outlinePressed", "Pressed outline color: "),
 }
+BUTTONS = {1010: 1009, 1013: 1011, 1014: 1012, 1015: 1016, 1017: 1018, 1037: 1039, 1038: 1040, 1042: 1043, 1044: 1045}
 EDITS = {1025: "fontSize", 1027: "fontWidth", 1030: "fontName", 1026: "fontSizeSmall", 1028: "fontWidthSmall",
          1031: "fontNameSmall"}
 CHECKS = {1032: "hookMouse", 1033: "trapKB", 1034: "trapMouse", 1041: "outline", 1046: "outlinePressed"}
@@ -224,9 +231,11 @@ class DialogContents(SettingsDialogCase):
                 self.assertEqual(dialog["title"], CAPTION)
                 self.assertEqual(dialog["owner"], window["hwnd"])
                 self.assertEqual(dialog["style"] & DIALOG_STYLE, DIALOG_STYLE)
-                self.assertEqual([c["id"] for c in dialog["controls"]], [t[0] for t in TEMPLATE])
+                self.assertEqual([c["id"] for c in dialog["controls"]],
+                                 [t[0] for t in TEMPLATE] + [i + SWATCH_ID_OFFSET for i in COLOUR_ORDER])
                 self.check_controls(dialog, pairs)
                 self.check_geometry(dialog)
+                self.check_swatches(dialog, pairs)
                 self.assertEqual((dialog["by_id"][1004]["items"], dialog["by_id"][1004]["cursel"]), (["Full"], 0))
                 self.assertEqual((dialog["by_id"][1002]["items"], dialog["by_id"][1002]["cursel"]), (["us_intl.kb"], 0))
                 self.wine.click(*control_centre(dialog["by_id"][8]))
@@ -252,6 +261,23 @@ class DialogContents(SettingsDialogCase):
                 self.assertTrue(style & WS_BORDER or control["exstyle"] & WS_EX_CLIENTEDGE, "edit %d" % ident)
             if ident in CHECKS:
                 self.assertEqual(control["check"], 1 if pairs[CHECKS[ident]] == "1" else 0, "check box %d" % ident)
+
+    def check_swatches(self, dialog, pairs):
+        """Each colour's swatch between its button and its numbers, filled with the stored colour."""
+        image = self.wine.screenshot()
+        for ident in COLOUR_ORDER:
+            base = COLOUR_LABELS[ident][0]
+            colour = tuple(int(pairs[base + c]) & 0xFF for c in "RGB")
+            label, swatch = dialog["by_id"][ident], dialog["by_id"][ident + SWATCH_ID_OFFSET]
+            self.assertEqual((swatch["class"], swatch["text"]), ("Static", ""), "swatch of %d" % ident)
+            self.assertTrue(swatch["style"] & WS_BORDER, "swatch of %d has no border" % ident)
+            button = dialog["by_id"][next(b for b, l in BUTTONS.items() if l == ident)]["rect"]
+            self.assertEqual(swatch["rect"], [button[2] + SWATCH_GAP, button[1] + SWATCH_GAP,
+                                              label["rect"][0] - SWATCH_GAP, button[3] - SWATCH_GAP],
+                             "swatch of %d" % ident)
+            left, top, right, bottom = swatch["rect"]
+            inner = (left + 2, top + 2, right - 2, bottom - 2)
+            self.assertEqual(set(image.colours(inner)), {colour}, "swatch of %d is not %r" % (ident, colour))
 
     def check_geometry(self, dialog):
         """Every control where the template puts it, in dialog units of the dialog's font."""
@@ -326,6 +352,39 @@ class RestartRule(SettingsDialogCase):
         self.assertEqual(inst.read(SETTINGS), with_settings(trapKB=1, outline=1))
 
 
+SMALL = layout(300, 150, [(65, 10, 10, 40, 40, "a", "A", 1, 0)], category="Small")
+
+
+class Placement(SettingsDialogCase):
+    def test_the_dialog_opens_beside_the_window_where_the_screen_has_room(self):
+        # (layout, window position, the side the dialog takes, or None for none: the screen is
+        # 1280 x 1024, the dialog about 410 x 380, the window of WIDE about 915 x 340)
+        cases = [(SMALL, (100, 100), "right"), (SMALL, (850, 100), "left"), (WIDE, (0, 0), "below"),
+                 (WIDE, (300, 500), "above"), (WIDE, (300, 350), None)]
+        for data, (x, y), side in cases:
+            with self.case("%s at %d,%d" % (side, x, y)):
+                inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=x, y=y))
+                program, window = self.start_window(inst)
+                main = self.wine.window(window["hwnd"])["rect"]
+                dialog = self.open_settings(window)
+                left, top, right, bottom = dialog["rect"]
+                overlaps = left < main[2] and main[0] < right and top < main[3] and main[1] < bottom
+                if side is None:
+                    self.assertTrue(overlaps, "no room, yet the dialog moved off the window: %r" % (dialog["rect"],))
+                else:
+                    self.assertFalse(overlaps, "the dialog %r covers the window %r" % (dialog["rect"], main))
+                    self.assertTrue(0 <= left and right <= harness.SCREEN_W and 0 <= top and bottom <= harness.SCREEN_H)
+                    where = {"right": left == main[2] + 8 and top == main[1],
+                             "left": right == main[0] - 8 and top == main[1],
+                             "below": top == main[3] + 8 and left == main[0],
+                             "above": bottom == main[1] - 8 and left == main[0]}
+                    self.assertTrue(where[side], "not %s of %r: %r" % (side, main, dialog["rect"]))
+                self.shot("beside-%s" % side)
+                self.wine.click(*control_centre(dialog["by_id"][8]))
+                self.assertTrue(self.wine.wait_gone(dialog["hwnd"], 5))
+                self.close_and_wait(program, window)
+
+
 class Colours(SettingsDialogCase):
     def background_area(self, window, dialog):
         """The part of the main window's client area right of the dialog."""
@@ -384,6 +443,10 @@ class Colours(SettingsDialogCase):
         self.dialog_when(dialog, lambda d: d["by_id"][1009]["text"] == label, "label 1009 does not read %r" % label)
         self.expect_frame(area, swatch)
         self.to_front(dialog, window)
+        # The background's swatch shows the new colour.
+        box = self.wine.dialog(dialog["hwnd"])["by_id"][1009 + SWATCH_ID_OFFSET]["rect"]
+        wait_until(lambda: set(self.wine.screenshot().colours((box[0] + 2, box[1] + 2, box[2] - 2, box[3] - 2))) == {swatch},
+                   5, message="the background's swatch is not %r" % (swatch,))
         # A light colour is written on dark grey.
         wait_until(lambda: {swatch, DARK_GREY} <= set(self.wine.screenshot().colours(dialog["by_id"][1009]["rect"])),
                    5, message="label 1009 is not drawn in %r on dark grey" % (swatch,))
