@@ -19,7 +19,7 @@ sources="src/layout/layout_parser.cpp src/layout/label_escapes.cpp src/layout/la
 src/layout/layout_writer.cpp
 src/config/text_ops.cpp src/config/config_store.cpp src/config/settings_defaults.cpp src/config/live_settings.cpp
 src/config/colors.cpp src/config/optional_settings.cpp src/config/key_combination.cpp src/render/frame.cpp src/render/mouse_indicator.cpp src/render/font_settings.cpp
-src/render/pad_paint.cpp src/render/tap_glow.cpp src/render/badges.cpp src/input/gamepad.cpp
+src/codes/gamepad_virtual_keys.cpp src/render/pad_paint.cpp src/render/tap_glow.cpp src/render/badges.cpp src/input/gamepad.cpp
 src/input/input_state.cpp src/input/pause.cpp src/input/press_counts.cpp src/codes/code_names.cpp src/codes/counter_label.cpp src/platform/files_posix.cpp src/platform/input_lock_posix.cpp
 src/platform/text_encoding.cpp src/web/draw_ops.cpp src/web/json_text.cpp
 editor/engine.cpp"

@@ -9,6 +9,7 @@
 #include "codes/code_kinds.h"
 #include "codes/code_names.h"
 #include "codes/counter_label.h"
+#include "codes/gamepad_virtual_keys.h"
 #include "config/text_ops.h"
 #include "layout/key_cover.h"
 #include "layout/keyboard_layout.h"
@@ -242,6 +243,15 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
       warnAt(FieldCode, FindingKind::UnknownCode, "key code " + std::to_string(key.keyCode) +
            " is neither a Windows virtual-key code nor one of Keyvista's codes " + std::to_string(lowestOwnCode) +
            " to " + std::to_string(highestOwnCode) + ": nothing ever lights this key");
+    if (const InputCode pad = padCodeForGamepadVirtualKey(key.keyCode))
+      warnAt(FieldCode, "key code " + std::to_string(key.keyCode) + " (" + virtualKeyName(key.keyCode) +
+                            ") is a gamepad key that the keyboard hook never reports: nothing lights this key; "
+                            "use Keyvista's pad code " + std::to_string(pad) + " (" + inputCodeName(pad) + ")");
+    // Shift shows the shifted label, and Shift is held for much of a game (sprinting).
+    if (!key.label.empty() && key.shiftedLabel.empty() && !paintsIndicator(key.keyCode))
+      warnAt(FieldShiftedLabel, "the label " + quoted(trace.stored[i].label) +
+                                    " has an empty shifted label: the key goes blank while Shift is held; give it "
+                                    "a shifted label (for most keys the same as its label)");
 
     const KeyArea e = keyArea(key);
     if (!(key.width > 0) || !(key.height > 0)) {
