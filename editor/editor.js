@@ -394,9 +394,50 @@
       return;
     }
     engine._kv_set_code(selected, code);
-    notice("Key " + (selected + 1) + " now has code " + code + " (" + codeName(code) + ").");
+    var labels = shippedLabels($("keymap").value, code);
+    if (labels) {
+      setLabel(false, labels.label);
+      setLabel(true, labels.shifted);
+    } else {
+      keepCaptionUnderShift();
+    }
+    notice("Key " + (selected + 1) + " now has code " + code + " (" + codeName(code) + ")" +
+           (labels ? ", labelled as on the " + keymapName($("keymap").value) + " keyboard." : "."));
     changed();
   }, true);
+
+  // The shipped layout of each keyboard the keymaps know: "Press a key…" labels a key as it.
+  var keymapLayouts = { us: "us_intl.kb", uk: "uk_iso.kb", de: "de_iso.kb", fr: "fr_iso.kb", sefi: "nordic_iso.kb",
+                        da: "danish_iso.kb" };
+
+  function keymapName(keymap) {
+    var found = KEYVISTA_KEYMAPS.names.filter(function (n) { return n[0] === keymap; })[0];
+    return found ? found[1] : keymap;
+  }
+
+  // The label and shifted label of the code's key in the keyboard's shipped layout, or null.
+  function shippedLabels(keymap, code) {
+    var name = keymapLayouts[keymap];
+    if (!name || !KEYVISTA_LAYOUTS[name]) return null;
+    var found = withBytes(latin1Bytes(KEYVISTA_LAYOUTS[name]), function (pointer, length) {
+      return json(call("kv_labels_of", { ret: "number", args: ["number", "number", "number"] }, [pointer, length, code]));
+    });
+    return found.found ? found : null;
+  }
+
+  function setLabel(shifted, text) {
+    return withText(text, function (p) {
+      return json(call("kv_set_label", { ret: "number", args: ["number", "number", "number"] },
+                       [selected, shifted ? 1 : 0, p]));
+    });
+  }
+
+  // A key whose shifted label is empty goes blank while Shift is held (sprinting, in most
+  // games): it shows its label then too. So do counter keys, whose caption would go.
+  function keepCaptionUnderShift() {
+    var k = doc.keys[selected];
+    if (k && k.label !== "" && k.shifted === "") setLabel(true, k.label);
+  }
 
   function numberField(id, apply) {
     $(id).addEventListener("change", function () {
@@ -422,17 +463,19 @@
   numberField("canvas-width", function (v) { engine._kv_set_canvas(Math.round(v), doc.height); });
   numberField("canvas-height", function (v) { engine._kv_set_canvas(doc.width, Math.round(v)); });
 
+  // The shifted label follows the label while the two are the same, so a new key's shifted
+  // label starts as its label and a key never goes blank under Shift by being typed into.
   function labelField(id, shifted) {
     $(id).addEventListener("input", function () {
       var text = $(id).value;
-      var result = withText(text, function (p) {
-        return json(call("kv_set_label", { ret: "number", args: ["number", "number", "number"] },
-                         [selected, shifted ? 1 : 0, p]));
-      });
+      var k = doc.keys[selected];
+      var follows = !shifted && k && k.shifted === k.label;
+      var result = setLabel(shifted, text);
       if (!result.ok) {
         notice("This label cannot be written: " + result.why + ".", true);
         return;
       }
+      if (follows) setLabel(true, text);
       notice("");
       changed();
     });
@@ -450,6 +493,7 @@
   $("code-list").addEventListener("change", function () {
     if ($("code-list").value === "") return;
     engine._kv_set_code(selected, Number($("code-list").value));
+    keepCaptionUnderShift();
     changed();
   });
 
@@ -585,6 +629,8 @@
       var o = document.createElement("option");
       o.value = String(c[0]);
       o.textContent = c[0] + " " + c[1];
+      // Windows' gamepad keys: the keyboard hook never reports them.
+      if (c[3]) o.textContent += " (the keyboard hook never reports it: use pad code " + c[3] + ")";
       (c[2] ? keys : own).appendChild(o);
     });
     list.appendChild(own);

@@ -14,6 +14,7 @@
 
 #include "codes/code_kinds.h"
 #include "codes/code_names.h"
+#include "codes/gamepad_virtual_keys.h"
 #include "codes/input_codes.h"
 #include "config/config_store.h"
 #include "config/live_settings.h"
@@ -407,9 +408,22 @@ EMSCRIPTEN_KEEPALIVE const char* kv_text() {
 }
 EMSCRIPTEN_KEEPALIVE int kv_text_size() { return static_cast<int>(fileBytes.size()); }
 
-// Every code a key may carry that has a name, with its name and whether it is a key of
-// the keyboard, row by row of the code-kinds table, so codes that new rows bring appear
-// here without the page knowing them.
+// The labels a layout file's first key with the code carries, as text: what "Press a key…"
+// gives a key, from the shipped layout of the chosen keyboard.
+EMSCRIPTEN_KEEPALIVE const char* kv_labels_of(const char* bytes, int length, int code) {
+  const std::unique_ptr<KeyboardLayout> layout = parseLayoutText(std::string_view(bytes, static_cast<size_t>(length)), true);
+  if (layout)
+    for (const KeyDefinition& key : layout->keys)
+      if (key.keyCode == code)
+        return hand("{\"found\":true,\"label\":" + jsonString(wideToUtf8(key.label)) +
+                    ",\"shifted\":" + jsonString(wideToUtf8(key.shiftedLabel)) + "}");
+  return hand("{\"found\":false}");
+}
+
+// Every code a key may carry that has a name, with its name, whether it is a key of the
+// keyboard and, for a gamepad virtual key (which the keyboard hook never reports), the pad
+// code to use instead (0 otherwise), row by row of the code-kinds table, so codes that new
+// rows bring appear here without the page knowing them.
 EMSCRIPTEN_KEEPALIVE const char* kv_codes() {
   std::string out = "[";
   for (const CodeKind& row : codeKinds) {
@@ -420,7 +434,8 @@ EMSCRIPTEN_KEEPALIVE const char* kv_codes() {
       if (!name) continue;
       if (out.size() > 1) out += ',';
       out += "[" + std::to_string(code) + "," + jsonString(name) + "," +
-             (row.kind == CodeKindId::KeyboardKey ? "true" : "false") + "]";
+             (row.kind == CodeKindId::KeyboardKey ? "true" : "false") + "," +
+             std::to_string(padCodeForGamepadVirtualKey(code)) + "]";
     }
   }
   return hand(out + "]");

@@ -304,6 +304,67 @@ class EditorTest(unittest.TestCase):
                         keymap, places)
                     self.assertEqual(mapped, shipped, "row at y %s" % top)
 
+    def test_a_pressed_key_is_labelled_as_the_chosen_keyboard_labels_it(self):
+        self.set_text("new-width", "400")
+        self.set_text("new-height", "160")
+        self.page.element("start-empty").click()
+        self.page.element("add-key").click()
+        # (keyboard, key typed, code, label, shifted label): the shipped layout of that keyboard
+        # labels the code's key so.
+        cases = [("US", "2", 50, "2", "@"), ("German", "2", 50, "2", '"'), ("US", "z", 90, "z", "Z"),
+                 ("German", "z", 89, "y", "Y"), ("US", Keys.F5, 116, "F5", "F5")]
+        for keymap, keys, code, label, shifted in cases:
+            with self.subTest(keymap=keymap, key=repr(keys)):
+                self.assertEqual(self.press_for_code(keymap, keys), code)
+                self.assertEqual(self.page.element("key-label").get_attribute("value"), label)
+                self.assertEqual(self.page.element("key-shifted").get_attribute("value"), shifted)
+
+    def test_a_key_never_goes_blank_under_shift_by_being_made_in_the_editor(self):
+        self.set_text("new-width", "400")
+        self.set_text("new-height", "160")
+        self.page.element("start-empty").click()
+        # A new key's shifted label starts as its label and follows it while the two agree.
+        self.page.element("add-key").click()
+        self.type_label("W")
+        self.assertEqual(self.page.element("key-shifted").get_attribute("value"), "W")
+        self.type_label("Sprint")
+        self.assertEqual(self.page.element("key-shifted").get_attribute("value"), "Sprint")
+        shifted = self.page.element("key-shifted")
+        shifted.send_keys("!")  # now its own
+        self.type_label("Run")
+        self.assertEqual(self.page.element("key-shifted").get_attribute("value"), "Sprint!")
+        # A key with a label and an empty shifted label (as a file may have it) that becomes a
+        # counter keeps its caption under Shift.
+        self.page.element("add-key").click()
+        self.type_label("KPS #")
+        shifted.send_keys(Keys.CONTROL, "a")
+        shifted.send_keys(Keys.BACKSPACE)
+        self.assertEqual(shifted.get_attribute("value"), "")
+        self.assertTrue(any("goes blank while Shift is held" in f for f in self.page.findings()), self.page.findings())
+        Select(self.page.element("code-list")).select_by_value("1050")
+        self.assertEqual(self.page.element("key-shifted").get_attribute("value"), "KPS #")
+        _, data = self.page.save()
+        self.assertEqual([r[6:8] for r in records(data)], [["Run", "Sprint!"], ["KPS%20%#", "KPS%20%#"]])
+        write_file(self.folder, "shift.kb", data)
+        status, lines = kblint_check(self.folder, "shift.kb")
+        self.assertEqual(status, 0, lines)
+        self.assertFalse(any("Shift" in line for line in lines), lines)
+
+    def test_code_list_marks_the_gamepad_keys_the_keyboard_hook_never_reports(self):
+        options = {int(o.get_attribute("value")): o.text for o in self.page.driver.find_elements(
+            "css selector", "#code-list optgroup[label=\"Windows virtual keys\"] option")}
+        pads = {195: 1040, 200: 1044, 207: 1047, 208: 1046, 218: 1064}
+        for code in range(195, 219):
+            self.assertIn("the keyboard hook never reports it", options.get(code, ""), code)
+        for code, pad in pads.items():
+            self.assertTrue(options[code].endswith("use pad code %d)" % pad), options[code])
+        for code in (65, 194, 219):
+            self.assertNotIn("never reports", options.get(code, ""), code)
+        # kblint says the same of a layout that has one.
+        write_file(self.folder, "gamepad-vk.kb", layout_text(300, 200, ["195 10 10 46 46 A A 0 0"]))
+        lines = kblint_check(self.folder, "gamepad-vk.kb")[1]
+        self.assertTrue(any("use Keyvista's pad code 1040 (PadA)" in line for line in lines), lines)
+
     def test_code_list_names_the_codes_no_key_press_gives(self):
         options = {int(o.get_attribute("value")): o.text for o in self.page.driver.find_elements(
             "css selector", "#code-list optgroup[label=\"Keyvista's codes\"] option")}
