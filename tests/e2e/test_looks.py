@@ -186,3 +186,37 @@ class Badges(PadTestCase):
                 self.assertFalse(box[0] < x + w and x < box[2] and box[1] < y + h and y < box[3],
                                  "a badge %r covers key %d" % (box, code))
         save(shot.crop(client), "badges-paused-no-controller.png")
+
+
+# The shipped 46 px letter keys, with a count each: 12345 is wider than "a" in the small font.
+COUNTED = layout(120, 80, [(65, 11, 11, 46, 46, "a", "A", 1, 0), (77, 61, 11, 46, 46, "M", "M", 1, 0)])
+
+
+class KeyCounts(InputTestCase):
+    def test_a_count_keeps_a_pixel_from_its_key_and_its_label_and_is_shortened_where_it_does_not_fit(self):
+        inst = self.install(layouts={"us_intl.kb": COUNTED}, settings=with_settings(x=0, y=0, keyCounts=1),
+                            files={"Keyvista.stats": b"total 12350\r\npeak 5\r\nkey 65 12345\r\nkey 77 5\r\n"})
+        program, window = self.start_drawn(inst, layout_keys(COUNTED))
+        self.pointer_to_blank()
+        shot = self.wine.screenshot("counts")
+        loose, label = (100, 100, 100), (0, 0, 0)
+        for code, (x, y, w, h) in layout_keys(COUNTED).items():
+            with self.subTest(code=code):
+                left, top = self.screen(x, y)
+                rows = [r for r in range(int(h)) if any(shot.pixel(left + c, top + r) != loose for c in range(int(w)))]
+                columns = [c for c in range(int(w)) if any(shot.pixel(left + c, top + r) != loose for r in range(int(h)))]
+                self.assertTrue(rows)
+                # Nothing drawn on the key's outer pixel all round.
+                self.assertNotIn(0, rows)
+                self.assertNotIn(int(h) - 1, rows)
+                self.assertNotIn(0, columns)
+                self.assertNotIn(int(w) - 1, columns, "the count or label reaches the key's edge")
+                # The label and the count, each a band of rows, with a clear row between them.
+                bands = [[rows[0]]]
+                for r in rows[1:]:
+                    if r == bands[-1][-1] + 1:
+                        bands[-1].append(r)
+                    else:
+                        bands.append([r])
+                self.assertEqual(len(bands), 2, "label and count touch: rows %r" % rows)
+        self.close_and_wait(program, window)
