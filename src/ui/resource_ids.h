@@ -76,3 +76,8 @@
 #define IDC_BS_NEW_ADDRESS 1113
 #define IDC_BS_WARNING 1114
 #define IDC_BS_CLOSE 1115
+// 5030 to 5033: the Look submenu, in the order of lookPresets; 5040 to 5042: Keep taps
+// lit, 5045 to 5047: Fade out, in the order of keepTapsChoices and fadeOutChoices.
+#define IDM_LOOK_FIRST 5030
+#define IDM_KEEP_TAPS_FIRST 5040
+#define IDM_FADE_OUT_FIRST 5045

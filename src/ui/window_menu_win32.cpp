@@ -5,6 +5,8 @@
 #include "input/pause.h"
 #include "input/press_counts.h"
 #include "ui/browser_source_dialog.h"
+#include "config/optional_settings.h"
+#include "ui/look_menu.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
 #include "ui/tray_icon_win32.h"
@@ -29,6 +31,19 @@ template <int index>
 bool opacityIs(const MenuState& s) {
   return s.layeredAvailable && clampOpacity(s.options.opacity) == opacityChoices[index];
 }
+
+template <size_t index>
+bool lookIs(const MenuState& s) {
+  return s.store && lookIsCurrent(*s.store, index);
+}
+template <const OptionalSetting& row, const int32_t* choices, size_t index>
+bool tapTimingIsChoice(const MenuState& s) {
+  return s.store && tapTimingIs(*s.store, row, choices[index]);
+}
+template <size_t index>
+bool keepIs(const MenuState& s) { return tapTimingIsChoice<keepTapsLitSetting, keepTapsChoices, index>(s); }
+template <size_t index>
+bool fadeIs(const MenuState& s) { return tapTimingIsChoice<fadeOutSetting, fadeOutChoices, index>(s); }
 
 // What the items do.
 void openSettings(void* window, uint32_t) { openSettingsDialog(windowOf(window)); }
@@ -85,6 +100,18 @@ void askToResetCounters(void* window, uint32_t) {
   requestFrame(*windowContext().input);
 }
 
+// A look's colours are stored as the settings dialog stores them; the next frame shows them.
+void takeLook(void*, uint32_t id) {
+  chooseLook(*windowContext().store, id - IDM_LOOK_FIRST);
+  requestFrame(*windowContext().input);
+}
+void takeKeepTapsLit(void*, uint32_t id) {
+  chooseTapTiming(*windowContext().store, keepTapsLitSetting, keepTapsChoices[id - IDM_KEEP_TAPS_FIRST]);
+}
+void takeFadeOut(void*, uint32_t id) {
+  chooseTapTiming(*windowContext().store, fadeOutSetting, fadeOutChoices[id - IDM_FADE_OUT_FIRST]);
+}
+
 constexpr MenuRow item(uint32_t id, const wchar_t* text, MenuAction action, MenuCondition shown = nullptr,
                        MenuCondition enabled = nullptr, MenuCondition checked = nullptr, bool radio = false) {
   return {MenuRowKind::item, id, text, shown, enabled, checked, radio, action};
@@ -117,6 +144,24 @@ const MenuRow windowMenuRows[] = {
     submenuEnd(),
     // Keyvista's picture in OBS without capturing the window.
     item(IDM_BROWSER_SOURCE, L"Browser source\u2026", openBrowserSource),
+    separator(),
+    // The picture: colour sets (one keys out cleanly in OBS) and how long quick taps show.
+    submenu(L"Look", nullptr),
+    item(IDM_LOOK_FIRST + 0, L"Classic", takeLook, nullptr, nullptr, lookIs<0>, true),
+    item(IDM_LOOK_FIRST + 1, L"Green screen", takeLook, nullptr, nullptr, lookIs<1>, true),
+    item(IDM_LOOK_FIRST + 2, L"Dark", takeLook, nullptr, nullptr, lookIs<2>, true),
+    item(IDM_LOOK_FIRST + 3, L"Light", takeLook, nullptr, nullptr, lookIs<3>, true),
+    submenuEnd(),
+    submenu(L"Keep taps lit", nullptr),
+    item(IDM_KEEP_TAPS_FIRST + 0, L"Off", takeKeepTapsLit, nullptr, nullptr, keepIs<0>, true),
+    item(IDM_KEEP_TAPS_FIRST + 1, L"100 ms", takeKeepTapsLit, nullptr, nullptr, keepIs<1>, true),
+    item(IDM_KEEP_TAPS_FIRST + 2, L"250 ms", takeKeepTapsLit, nullptr, nullptr, keepIs<2>, true),
+    submenuEnd(),
+    submenu(L"Fade out", nullptr),
+    item(IDM_FADE_OUT_FIRST + 0, L"Off", takeFadeOut, nullptr, nullptr, fadeIs<0>, true),
+    item(IDM_FADE_OUT_FIRST + 1, L"150 ms", takeFadeOut, nullptr, nullptr, fadeIs<1>, true),
+    item(IDM_FADE_OUT_FIRST + 2, L"300 ms", takeFadeOut, nullptr, nullptr, fadeIs<2>, true),
+    submenuEnd(),
     separator(),
     item(IDM_PAUSE, L"Pause", togglePause, nullptr, nullptr, paused),
     item(IDM_RESET_COUNTERS, L"Reset counters", askToResetCounters),

@@ -9,7 +9,7 @@ import time
 
 import harness
 from harness import poll, wait_until
-from keyvista import layout, with_settings
+from keyvista import SETTINGS, layout, settings_dict, with_settings
 from test_input import InputTestCase, layout_keys, x_keycode
 from test_pad import PadTestCase, shipped_pad_layout
 
@@ -26,13 +26,8 @@ LOOKS = {
 }
 KEYS = ["back", "loose", "pressed", "font", "pressedFont", "mouseSpeed1", "mouseSpeed2", "outline", "outlinePressed"]
 BADGE_FACE, BADGE_TEXT = (0x20, 0x20, 0x20), (0xFF, 0xB0, 0x00)
+IDM_LOOK_CLASSIC, IDM_LOOK_GREEN_SCREEN, IDM_LOOK_DARK, IDM_LOOK_LIGHT = 5030, 5031, 5032, 5033
 DOCS = os.environ.get("KEYVISTA_DOCS_SHOTS")  # a folder: the pictures are also written there
-
-
-def look_settings(name, **more):
-    pairs = {key + part: value for key, rgb in zip(KEYS, LOOKS[name]) for part, value in zip("RGB", rgb)}
-    pairs.update(more)
-    return with_settings(x=0, y=0, **pairs)
 
 
 def chroma(rgb):
@@ -72,15 +67,14 @@ STREAM = layout(420, 230, [
 
 class GreenScreen(InputTestCase):
     def test_every_pixel_is_the_key_colour_or_clear_of_the_chroma_key(self):
-        inst = self.install(layouts={"us_intl.kb": STREAM},
-                            settings=look_settings("green-screen", outline=1, outlinePressed=1))
-        self.keys = layout_keys(STREAM)
-        program, window = self.start_window(inst)
-        self.window = window
+        # The classic look with outlines, then "Green screen" from the menu.
+        inst = self.install(layouts={"us_intl.kb": STREAM}, settings=with_settings(x=0, y=0, outline=1, outlinePressed=1))
+        program, window = self.start_drawn(inst, layout_keys(STREAM))
+        self.choose_menu_item(window, IDM_LOOK_GREEN_SCREEN)
         self.pointer_to_blank()
         loose = LOOKS["green-screen"][1]
-        wait_until(lambda: self.wine.screenshot().pixel(*self.face_point(65)) == loose, 10,
-                   message="the first frame never showed")
+        wait_until(lambda: self.wine.screenshot().pixel(*self.face_point(65)) == loose, 2,
+                   message="the Green screen look never showed")
         # Held keys with their labels, loose ones, the indicator moved, then the pause and its badge.
         (ox, oy), (cw, ch) = window["client_origin"], window["client_size"]
         self.wine.move(ox + 355, oy + 125)
@@ -108,6 +102,10 @@ class GreenScreen(InputTestCase):
                 print("green screen, %s: %d colours, nearest %.3f from the key" % (name, len(colours) - 1, nearest))
         save(held.crop(client_rect(window)), "look-green-screen.png")
         self.close_and_wait(program, window)
+        # Stored as the dialog stores colours.
+        stored = settings_dict(inst.read(SETTINGS))
+        for key, rgb in zip(KEYS, LOOKS["green-screen"]):
+            self.assertEqual(tuple(int(stored[key + part]) for part in "RGB"), rgb, key)
 
 
 class Looks(InputTestCase):
@@ -117,9 +115,10 @@ class Looks(InputTestCase):
         keys = layout_keys(data)
         for name in ("classic", "dark", "light"):
             with self.subTest(name):
-                inst = self.install(layouts={"us_intl.kb": data}, settings=look_settings(name))
-                program, window = self.start_window(inst)
-                self.window, self.keys = window, keys
+                inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0))
+                program, window = self.start_drawn(inst, keys)
+                command = {"classic": IDM_LOOK_CLASSIC, "dark": IDM_LOOK_DARK, "light": IDM_LOOK_LIGHT}[name]
+                self.choose_menu_item(window, command)
                 self.pointer_to_blank()
                 back, loose, pressed = LOOKS[name][:3]
                 wait_until(lambda: self.wine.screenshot().pixel(*self.face_point(65)) == loose, 10,
@@ -132,6 +131,9 @@ class Looks(InputTestCase):
                 self.assertEqual(shot.pixel(*self.screen(2, 2)), back)
                 save(shot.crop(client_rect(window)), "look-%s.png" % name)
                 self.close_and_wait(program, window)
+                # Classic chosen on a classic file writes nothing new: the file is the default one.
+                if name == "classic":
+                    self.assertEqual(inst.read(SETTINGS), with_settings(x=0, y=0))
 
 
 class Badges(PadTestCase):

@@ -7,17 +7,22 @@ import time
 import harness
 from harness import wait_until
 from test_input import HELD, LOOSE, InputTestCase, PADS, PADS_LAYOUT, layout_keys
-from keyvista import with_settings
+from keyvista import SETTINGS, with_settings
 
-KEEP, FADE = 0.250, 0.400
+KEEP, FADE = 0.250, 0.300
+IDM_KEEP_TAPS_250, IDM_FADE_OUT_300 = 5042, 5047
 
 
 class Taps(InputTestCase):
-    def tap_and_watch(self, settings, seconds):
-        """Taps A for 5 ms through XTEST; returns (press time, [(shot start, shot end, A's colour)])."""
-        inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT}, settings=settings)
+    def tap_and_watch(self, seconds, commands=()):
+        """Chooses the menu items, taps A for 5 ms through XTEST; returns [(read start, read
+        end, A's colour)], times from the press."""
+        self.inst = inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT}, settings=with_settings(x=0, y=0))
         program, window = self.start_drawn(inst, layout_keys(PADS_LAYOUT))
+        for command in commands:
+            self.choose_menu_item(window, command)
         self.pointer_to_blank()
+        time.sleep(0.2)
         x = harness.XConnection(self.wine.display)
         self.addCleanup(x.close)
         code = x.keycode("a")
@@ -36,8 +41,7 @@ class Taps(InputTestCase):
         return seen
 
     def test_a_five_ms_tap_stays_lit_for_the_keep_then_fades_through_colours_between(self):
-        seen = self.tap_and_watch(with_settings(x=0, y=0, keepTapsLit=int(KEEP * 1000), fadeOut=int(FADE * 1000)),
-                                  KEEP + FADE + 1.0)
+        seen = self.tap_and_watch(KEEP + FADE + 1.0, (IDM_KEEP_TAPS_250, IDM_FADE_OUT_300))
         lit = [s for s in seen if s[2] == HELD]
         self.assertTrue(lit, "the tap never lit: %r" % seen[:5])
         first_lit = lit[0][0]
@@ -57,11 +61,16 @@ class Taps(InputTestCase):
         self.assertEqual(seen[-1][2], LOOSE)
         loose_from = next(s[1] for s in seen if s[0] > lit[-1][1] and s[2] == LOOSE)
         self.assertLess(loose_from, KEEP + FADE + 0.066 + 0.033 + 0.3, "loose too late")
+        # The menu's choices are stored.
+        self.assertIn(b"keepTapsLit 250\r\n", self.inst.read(SETTINGS))
+        self.assertIn(b"fadeOut 300\r\n", self.inst.read(SETTINGS))
         print("tap: lit %.0f-%.0f ms, %d colours between, loose from %.0f ms" % (
             first_lit * 1000, lit[-1][1] * 1000, len({s[2] for s in between}), loose_from * 1000))
 
     def test_without_the_settings_a_tap_is_gone_at_once(self):
-        seen = self.tap_and_watch(with_settings(x=0, y=0), 1.0)
+        seen = self.tap_and_watch(1.0)
         late = [s for s in seen if s[0] > 0.2]
         self.assertTrue(late)
         self.assertEqual({s[2] for s in late}, {LOOSE})
+        self.assertNotIn(b"keepTapsLit", self.inst.read(SETTINGS))
+        self.assertNotIn(b"fadeOut", self.inst.read(SETTINGS))

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_store.h"
 #include "ui/main_window.h"
 #include "ui/window_menu_win32.h"
 #include "ui/window_options.h"
@@ -27,7 +28,9 @@ TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseEachAfterASeparator) 
   const std::vector<std::string> plain = {
       "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "5004 Restart as administrator",
       "-", "5005 Always on top", "5006 Hide frame", "5007 Click-through", "> Opacity", "  5010 100 % (o)",
-      "  5011 80 %", "  5012 60 %", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "5020 Pause", "5021 Reset counters"};
+      "  5011 80 %", "  5012 60 %", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "> Look", "  5030 Classic", "  5031 Green screen", "  5032 Dark", "  5033 Light", "> Keep taps lit",
+      "  5040 Off", "  5041 100 ms", "  5042 250 ms", "> Fade out", "  5045 Off", "  5046 150 ms", "  5047 300 ms", 
+      "-", "5020 Pause", "5021 Reset counters"};
   EXPECT_EQ(menuFor(state), plain);
 
   state.elevated = true;
@@ -36,12 +39,42 @@ TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseEachAfterASeparator) 
   const std::vector<std::string> set = {
       "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "-", "5005 Always on top (v)",
       "5006 Hide frame (v)", "5007 Click-through (v)", "> Opacity", "  5010 100 %", "  5011 80 %",
-      "  5012 60 % (o)", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "5020 Pause (v)", "5021 Reset counters"};
+      "  5012 60 % (o)", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "> Look", "  5030 Classic", "  5031 Green screen", "  5032 Dark", "  5033 Light", "> Keep taps lit",
+      "  5040 Off", "  5041 100 ms", "  5042 250 ms", "> Fade out", "  5045 Off", "  5046 150 ms", "  5047 300 ms", 
+      "-", "5020 Pause (v)", "5021 Reset counters"};
   EXPECT_EQ(menuFor(state), set);
 
   // An opacity set in the file to a value the menu does not offer marks none.
   state.options.opacity = 70;
   for (const std::string& line : menuFor(state)) EXPECT_EQ(line.find("(o)"), std::string::npos) << line;
+}
+
+// The Look, Keep taps lit and Fade out items tick what the settings hold, and choosing one
+// stores it: the look's nine colours, the timing as its optional setting.
+TEST(WindowMenu, LookAndTapTimingItemsTickWhatTheSettingsHoldAndStoreWhatIsChosen) {
+  auto ticked = [](const MenuState& state) {
+    std::vector<std::string> out;
+    for (const std::string& line : menuFor(state))
+      if (line.find("(o)") != std::string::npos && line.compare(0, 4, "  50") == 0 && line[4] >= '3') out.push_back(line);
+    return out;
+  };
+  MainWindowRig rig;
+  loadConfigStore(rig.store, L"C:\\nonexistent-keyvista\\Keyvista.config");  // the defaults
+  MenuState state;
+  state.store = &rig.store;
+  EXPECT_EQ(ticked(state), (std::vector<std::string>{"  5030 Classic (o)", "  5040 Off (o)", "  5045 Off (o)"}));
+  HWND window = createTestWindow(L"KeyvistaLookMenuTest", mainWindowProc, WS_OVERLAPPED | WS_VISIBLE, 40, 40, 310, 110);
+  ASSERT_NE(window, nullptr);
+  for (uint32_t command : {5031u, 5042u, 5046u}) SendMessageW(window, WM_COMMAND, command, 0);
+  EXPECT_EQ(ticked(state), (std::vector<std::string>{"  5031 Green screen (o)", "  5042 250 ms (o)", "  5046 150 ms (o)"}));
+  EXPECT_EQ(getInt(rig.store, L"backG"), 255);
+  EXPECT_EQ(getInt(rig.store, L"keepTapsLit"), 250);
+  EXPECT_EQ(getInt(rig.store, L"fadeOut"), 150);
+  setInt(rig.store, L"fontR", 7);  // a colour changed in the dialog: no look is that
+  EXPECT_EQ(ticked(state), (std::vector<std::string>{"  5042 250 ms (o)", "  5046 150 ms (o)"}));
+  for (uint32_t command : {5032u, 5040u, 5045u, 5034u, 5043u, 5048u}) SendMessageW(window, WM_COMMAND, command, 0);
+  EXPECT_EQ(ticked(state), (std::vector<std::string>{"  5032 Dark (o)", "  5040 Off (o)", "  5045 Off (o)"}));
+  DestroyWindow(window);
 }
 
 TEST(WindowMenu, WithoutLayeredWindowsClickThroughAndOpacityAreGreyedAndUnmarked) {
@@ -52,7 +85,9 @@ TEST(WindowMenu, WithoutLayeredWindowsClickThroughAndOpacityAreGreyedAndUnmarked
   const std::vector<std::string> expected = {
       "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "-", "5005 Always on top (v)",
       "5006 Hide frame", "5007 Click-through [grey]", "> Opacity [grey]", "  5010 100 % [grey]",
-      "  5011 80 % [grey]", "  5012 60 % [grey]", "  5013 40 % [grey]", "5060 Browser source\xe2\x80\xa6", "-", "5020 Pause", "5021 Reset counters"};
+      "  5011 80 % [grey]", "  5012 60 % [grey]", "  5013 40 % [grey]", "5060 Browser source\xe2\x80\xa6", "-", "> Look", "  5030 Classic", "  5031 Green screen", "  5032 Dark", "  5033 Light", "> Keep taps lit",
+      "  5040 Off", "  5041 100 ms", "  5042 250 ms", "> Fade out", "  5045 Off", "  5046 150 ms", "  5047 300 ms", 
+      "-", "5020 Pause", "5021 Reset counters"};
   EXPECT_EQ(menuFor(state), expected);
 }
 
