@@ -244,12 +244,13 @@ void checkKeys(std::string_view bytes, const KeyboardLayout& layout, const Layou
            " is neither a Windows virtual-key code nor one of Keyvista's codes " + std::to_string(lowestOwnCode) +
            " to " + std::to_string(highestOwnCode) + ": nothing ever lights this key");
     if (const InputCode pad = padCodeForGamepadVirtualKey(key.keyCode))
-      warnAt(FieldCode, "key code " + std::to_string(key.keyCode) + " (" + virtualKeyName(key.keyCode) +
+      warnAt(FieldCode, FindingKind::GamepadVirtualKey,
+             "key code " + std::to_string(key.keyCode) + " (" + virtualKeyName(key.keyCode) +
                             ") is a gamepad key that the keyboard hook never reports: nothing lights this key; "
                             "use Keyvista's pad code " + std::to_string(pad) + " (" + inputCodeName(pad) + ")");
     // Shift shows the shifted label, and Shift is held for much of a game (sprinting).
     if (!key.label.empty() && key.shiftedLabel.empty() && !paintsIndicator(key.keyCode))
-      warnAt(FieldShiftedLabel, "the label " + quoted(trace.stored[i].label) +
+      warnAt(FieldShiftedLabel, FindingKind::BlankUnderShift, "the label " + quoted(trace.stored[i].label) +
                                     " has an empty shifted label: the key goes blank while Shift is held; give it "
                                     "a shifted label (for most keys the same as its label)");
 

@@ -18,6 +18,8 @@ enum class FindingKind {
   // Warnings about one key (LayoutFinding::key), an overlap about two (key and otherKey).
   UnknownCode, CoversNothing, OutsideCanvas, UnderRightFrame, UnderBottomFrame, Overlap, UnknownEscape,
   LabelTooWide, LabelAtEdge, MissingGlyph,
+  GamepadVirtualKey,  // a VK_GAMEPAD_* code, which the keyboard hook never reports
+  BlankUnderShift,    // a label whose shifted label is empty
 };
 
 struct LayoutFinding {

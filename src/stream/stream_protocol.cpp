@@ -52,7 +52,7 @@ void appendField(std::string& out, const char* name) {
 void appendColors(std::string& out, const FrameSettings& colors) {
   // Every field by name: a field added to FrameSettings breaks this binding.
   const auto& [background, looseFace, heldFace, looseLabel, heldLabel, looseOutline, heldOutline, outlineLoose,
-               outlineHeld, scrollCounter, keyCounts, smallFontSize] = colors;
+               outlineHeld, scrollCounter, keyCounts, smallFontSize, keepTapsLitMs, fadeOutMs] = colors;
   out += '{';
   appendField(out, "background"), appendNumber(out, int64_t{background});
   appendField(out, "looseFace"), appendNumber(out, int64_t{looseFace});
@@ -66,6 +66,8 @@ void appendColors(std::string& out, const FrameSettings& colors) {
   appendField(out, "scrollCounter"), out += scrollCounter ? '1' : '0';
   appendField(out, "keyCounts"), out += keyCounts ? '1' : '0';
   appendField(out, "smallFontSize"), appendNumber(out, int64_t{smallFontSize});
+  appendField(out, "keepTapsLit"), appendNumber(out, int64_t{keepTapsLitMs});
+  appendField(out, "fadeOut"), appendNumber(out, int64_t{fadeOutMs});
   out += '}';
 }
 
@@ -161,7 +163,7 @@ std::string encodeStreamFrame(const FrameState& state) {
   // Every field by name: a field added to FrameState breaks this binding, and with it the
   // build, until it is sent here and streamProtocolVersion goes up.
   const auto& [held, shiftDown, capsLockOn, wheelCount, speedX, speedY, pad, clientWidth, clientHeight, colors,
-               indicator, paused, counters, keyCounts] = state;
+               indicator, paused, noController, counters, keyCounts, glow] = state;
   (void)clientWidth, (void)clientHeight;  // the page's canvas has its own
   const auto& [trigger, stick] = pad;
   const bool live = !paused;
@@ -189,6 +191,26 @@ std::string encodeStreamFrame(const FrameState& state) {
   appendField(out, "paused"), out += paused ? '1' : '0';
   appendField(out, "counters"), appendArray(out, counters, 3);
   appendField(out, "keyCounts"), appendArray(out, keyCounts.data(), keyCounts.size());
+  // Released keys still kept lit, and those fading with their share of the held look: input
+  // too, so none while paused (the glow is empty then anyway).
+  const auto& [kept, fading] = glow;
+  appendField(out, "kept"), out += '[';
+  first = true;
+  for (size_t code = 0; live && code < kept.size(); ++code)
+    if (kept.test(code)) {
+      if (!first) out += ',';
+      first = false;
+      appendNumber(out, static_cast<int64_t>(code));
+    }
+  out += ']';
+  appendField(out, "fading"), out += '[';
+  for (size_t i = 0; live && i < fading.size(); ++i) {
+    if (i) out += ',';
+    out += '[', appendNumber(out, int64_t{fading[i].code}), out += ',', appendNumber(out, int64_t{fading[i].heldShare}),
+        out += ']';
+  }
+  out += ']';
+  appendField(out, "noController"), out += noController ? '1' : '0';
   appendField(out, "colors"), appendColors(out, colors);
   appendField(out, "indicator"), appendIndicator(out, indicator);
   out += '}';

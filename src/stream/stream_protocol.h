@@ -14,7 +14,8 @@ struct ConfigStore;
 
 // The version covers FrameState as a whole: the encoder names every field of it, so a
 // field added to FrameState stops the build until the encoder sends it and this goes up.
-constexpr int32_t streamProtocolVersion = 1;
+// 2: the kept and fading keys, the No controller badge and the tap timings.
+constexpr int32_t streamProtocolVersion = 2;
 
 // A settings key and its value, as the store holds it.
 using StreamSetting = std::pair<std::wstring, std::wstring>;

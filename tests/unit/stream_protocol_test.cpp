@@ -285,12 +285,17 @@ TEST(StreamProtocol, AFrameCarriesTheWholeStateAndAPausedOneNoInput) {
   live.indicator.restChannels[2] = 9;
   live.counters[0] = 4;
   live.keyCounts = {3, 0, 12};
+  live.glow.kept.set(66);
+  live.glow.fading = {FadingCode{67, 128}, FadingCode{1040, 9}};
+  live.noController = true;
+  live.colors.keepTapsLitMs = 250;
   EXPECT_EQ(encodeStreamFrame(live),
             "{\"type\":\"frame\",\"held\":[65,300],\"shift\":1,\"caps\":1,\"wheel\":[0,7,0,0],\"speed\":[0.5,-1.25],"
             "\"trigger\":[0,200],\"stick\":[[0.25,-0.5,1],[0,0,0]],\"paused\":0,\"counters\":[4,0,0],"
-            "\"keyCounts\":[3,0,12],\"colors\":{\"background\":0,\"looseFace\":0,\"heldFace\":4294902015,"
+            "\"keyCounts\":[3,0,12],\"kept\":[66],\"fading\":[[67,128],[1040,9]],\"noController\":1,\"colors\":{\"background\":0,\"looseFace\":0,\"heldFace\":4294902015,"
             "\"looseLabel\":0,\"heldLabel\":0,\"looseOutline\":0,\"heldOutline\":0,\"outlineLoose\":0,"
-            "\"outlineHeld\":1,\"scrollCounter\":0,\"keyCounts\":0,\"smallFontSize\":-20},"
+            "\"outlineHeld\":1,\"scrollCounter\":0,\"keyCounts\":0,\"smallFontSize\":-20,\"keepTapsLit\":250,"
+            "\"fadeOut\":0},"
             "\"indicator\":{\"rest\":[0,0,9],\"full\":[0,0,0],\"sensitivity\":150}}");
 
   // Paused: whatever input the state still holds, the message is that of no input at all.
@@ -300,12 +305,14 @@ TEST(StreamProtocol, AFrameCarriesTheWholeStateAndAPausedOneNoInput) {
   quiet.wheelCount[1] = 0;
   quiet.speedX = quiet.speedY = 0;
   quiet.pad = PadLevels{};
+  quiet.glow = TapGlowFrame{};
   quiet.paused = true;
   FrameState paused = live;
   paused.paused = true;
   EXPECT_EQ(encodeStreamFrame(paused), encodeStreamFrame(quiet));
   EXPECT_NE(encodeStreamFrame(paused).find("\"held\":[],\"shift\":0,\"caps\":0"), std::string::npos);
   EXPECT_NE(encodeStreamFrame(paused).find("\"paused\":1"), std::string::npos);
+  EXPECT_NE(encodeStreamFrame(paused).find("\"kept\":[],\"fading\":[],\"noController\":1"), std::string::npos);
 }
 
 TEST(LatestFrame, AReaderGetsTheLatestFrameOnceAndNeverAQueue) {
