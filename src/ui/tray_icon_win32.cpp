@@ -1,5 +1,5 @@
 // The notification-area icon shown while clicks go through the window: Keyvista's own icon
-// and name, events in the NOTIFYICON_VERSION_4 form.
+// and a tip saying what a click does, events in the NOTIFYICON_VERSION_4 form.
 #include "ui/tray_icon_win32.h"
 
 #include <shellapi.h>
@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "ui/resource_ids.h"
+#include "ui/window_options.h"  // trayIconTip
 
 namespace {
 

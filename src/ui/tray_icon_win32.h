@@ -1,5 +1,5 @@
-// The notification-area icon shown while clicks go through the window: Keyvista's icon, tip
-// "Keyvista", its events sent to the window as trayCallbackMessage.
+// The notification-area icon shown while clicks go through the window: Keyvista's icon, a tip
+// that says what a click does (trayIconTip), its events sent to the window as trayCallbackMessage.
 #pragma once
 #include <windows.h>
 
