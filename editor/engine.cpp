@@ -304,6 +304,18 @@ EMSCRIPTEN_KEEPALIVE const char* kv_live_frame(const double* numbers, int count)
     if (code >= 0 && code <= highestInputCode) state.held.set(static_cast<size_t>(code));
   }
   for (int64_t keys = whole(); keys > 0 && at < size; --keys) state.keyCounts.push_back(static_cast<uint32_t>(whole()));
+  state.noController = whole() != 0;
+  for (int64_t kept = whole(); kept > 0 && at < size; --kept) {
+    const int64_t code = whole();
+    if (code >= 0 && code <= highestInputCode) state.glow.kept.set(static_cast<size_t>(code));
+  }
+  // Fading keys as code and held share, by code as the frame looks them up.
+  for (int64_t fading = whole(); fading > 0 && at < size; --fading) {
+    const int64_t code = whole(), share = whole();
+    if (code >= 0 && code <= highestInputCode && share > 0 && share <= 255 &&
+        (state.glow.fading.empty() || state.glow.fading.back().code < code))
+      state.glow.fading.push_back(FadingCode{static_cast<int32_t>(code), static_cast<uint8_t>(share)});
+  }
   state.clientWidth = layout.width;
   state.clientHeight = layout.height;
   DrawRecording recording;

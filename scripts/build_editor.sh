@@ -39,7 +39,8 @@ for p in "${pids[@]+"${pids[@]}"}"; do wait "$p"; done
 
 exports='["_malloc","_free","_kv_init","_kv_open","_kv_new","_kv_document","_kv_check","_kv_frame","_kv_settings",
 "_kv_set_rect","_kv_move","_kv_set_code","_kv_set_flags","_kv_set_label","_kv_add_key","_kv_duplicate","_kv_delete",
-"_kv_set_canvas","_kv_set_category","_kv_set_file_name","_kv_text","_kv_text_size","_kv_codes","_kv_live_frame"]'
+"_kv_set_canvas","_kv_set_category","_kv_set_file_name","_kv_text","_kv_text_size","_kv_codes","_kv_live_frame",
+"_kv_labels_of"]'
 # One file, wasm included: browsers refuse to fetch a .wasm beside a page opened from disk.
 em++ -Os "${objs[@]}" -o "$out/engine.js" -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createKeyvistaEngine \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 \

@@ -5,7 +5,7 @@
 (function () {
   "use strict";
 
-  var PROTOCOL_VERSION = 1;  // the server's streamProtocolVersion
+  var PROTOCOL_VERSION = 2;  // the server's streamProtocolVersion
   var RETRY_MS = 500;
 
   var canvas = document.getElementById("picture");
@@ -65,7 +65,8 @@
     return [f.paused, f.shift, f.caps].concat(f.wheel, f.speed, f.trigger, f.stick[0], f.stick[1], f.counters,
         [c.background, c.looseFace, c.heldFace, c.looseLabel, c.heldLabel, c.looseOutline, c.heldOutline,
          c.outlineLoose, c.outlineHeld, c.scrollCounter, c.keyCounts, c.smallFontSize],
-        ind.rest, ind.full, [ind.sensitivity], [f.held.length], f.held, [f.keyCounts.length], f.keyCounts);
+        ind.rest, ind.full, [ind.sensitivity], [f.held.length], f.held, [f.keyCounts.length], f.keyCounts,
+        [f.noController, f.kept.length], f.kept, [f.fading.length], [].concat.apply([], f.fading));
   }
 
   function fitCanvas() {
