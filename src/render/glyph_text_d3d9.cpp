@@ -18,30 +18,76 @@ struct Glyph {
   std::vector<uint8_t> gray;  // rows of ((width + 3) & ~3) bytes, levels 0 to 64
 };
 
+// The slot's font in the fallback face `which`: the same height, width and weight.
+HFONT fallbackFont(GlyphText& t, int fontSlot, size_t which) {
+  HFONT& made = t.fallbacks[fontSlot][which];
+  if (made) return made;
+  LOGFONTW font{};
+  if (!GetObjectW(t.fonts[fontSlot], sizeof font, &font)) return nullptr;
+  wcsncpy(font.lfFaceName, glyphFallbackFonts[which], LF_FACESIZE - 1);
+  font.lfFaceName[LF_FACESIZE - 1] = L'\0';
+  made = CreateFontIndirectW(&font);
+  return made;
+}
+
+void releaseFallbackFonts(GlyphText& t, int fontSlot) {
+  for (HFONT& font : t.fallbacks[fontSlot]) {
+    if (font) DeleteObject(font);
+    font = nullptr;
+  }
+}
+
+// A glyph the label's font does not have comes from the first fallback font that has it
+// (a face Windows lacks gives GDI's nearest font, which is asked the same way); with none
+// that has it, the font's own empty box stands for it.
+struct GlyphSource {
+  HFONT font;
+  WORD index;
+};
+
+GlyphSource glyphSource(GlyphText& t, int fontSlot, wchar_t c, WORD index) {
+  constexpr WORD missing = 0xFFFF;  // GGI_MARK_NONEXISTING_GLYPHS
+  if (index != missing) return GlyphSource{t.fonts[fontSlot], index};
+  for (size_t which = 0; which < std::size(glyphFallbackFonts); ++which) {
+    HFONT font = fallbackFont(t, fontSlot, which);
+    WORD other = missing;
+    if (!font) continue;
+    SelectObject(t.dc, font);
+    const bool found = GetGlyphIndicesW(t.dc, &c, 1, &other, GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR && other != missing;
+    SelectObject(t.dc, t.fonts[fontSlot]);
+    if (found) return GlyphSource{font, other};
+  }
+  return GlyphSource{t.fonts[fontSlot], 0};
+}
+
 // The label's coverage (0 to 255 per pixel, key.width x key.height) laid out as D3DX lays
 // out its DrawText: glyph outlines rasterised by GDI in 65 grey levels, the line centred
 // on its advance width and the font's cell height, clipped to the rectangle.
 bool rasterise(GlyphText& t, const GlyphKey& key) {
-  HGDIOBJ previousFont = SelectObject(t.dc, t.fonts[slot(key.smallFont)]);
+  const int fontSlot = slot(key.smallFont);
+  HGDIOBJ previousFont = SelectObject(t.dc, t.fonts[fontSlot]);
   TEXTMETRICW text;
   std::vector<WORD> indices(key.text.size());
   bool ok = GetTextMetricsW(t.dc, &text) &&
-            GetGlyphIndicesW(t.dc, key.text.c_str(), static_cast<int>(key.text.size()), indices.data(), 0) !=
-                GDI_ERROR;
+            GetGlyphIndicesW(t.dc, key.text.c_str(), static_cast<int>(key.text.size()), indices.data(),
+                             GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR;
   std::vector<Glyph> glyphs;
   int32_t lineWidth = 0;
   const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
   for (size_t i = 0; ok && i < indices.size(); ++i) {
     Glyph glyph;
+    const GlyphSource source = glyphSource(t, fontSlot, key.text[i], indices[i]);
+    SelectObject(t.dc, source.font);
     const UINT format = GGO_GLYPH_INDEX | GGO_GRAY8_BITMAP;
-    DWORD bytes = GetGlyphOutlineW(t.dc, indices[i], format, &glyph.metrics, 0, nullptr, &identity);
-    if (bytes == GDI_ERROR) continue;  // no outline: the glyph is left out
-    if (bytes > 0) {
+    DWORD bytes = GetGlyphOutlineW(t.dc, source.index, format, &glyph.metrics, 0, nullptr, &identity);
+    if (bytes != GDI_ERROR && bytes > 0) {
       glyph.gray.resize(bytes);
-      if (GetGlyphOutlineW(t.dc, indices[i], format, &glyph.metrics, bytes, glyph.gray.data(), &identity) ==
+      if (GetGlyphOutlineW(t.dc, source.index, format, &glyph.metrics, bytes, glyph.gray.data(), &identity) ==
           GDI_ERROR)
         glyph.gray.clear();
     }
+    SelectObject(t.dc, t.fonts[fontSlot]);
+    if (bytes == GDI_ERROR) continue;  // no outline: the glyph is left out
     lineWidth += glyph.metrics.gmCellIncX;
     glyphs.push_back(std::move(glyph));
   }
@@ -139,6 +185,7 @@ bool createGlyphFont(GlyphText& t, IDirect3DDevice9* device, bool smallFont, con
       t.powerOfTwoOnly = (caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0;
   }
   HFONT& handle = t.fonts[slot(smallFont)];
+  releaseFallbackFonts(t, slot(smallFont));
   if (handle) DeleteObject(handle);
   handle = CreateFontW(font.height, font.width, 0, 0, 1, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_DONTCARE, font.name.c_str());
@@ -190,6 +237,8 @@ void releaseGlyphTextures(GlyphText& t) {
 
 void releaseGlyphText(GlyphText& t) {
   releaseGlyphTextures(t);
+  releaseFallbackFonts(t, 0);
+  releaseFallbackFonts(t, 1);
   for (HFONT& font : t.fonts) {
     if (font) DeleteObject(font);
     font = nullptr;

@@ -12,6 +12,7 @@
 
 #include "render/canvas.h"
 #include "render/font_settings.h"
+#include "render/glyph_fallback.h"
 #include "render/glyph_text.h"
 
 struct GlyphTexture {
@@ -28,6 +29,9 @@ struct QueuedGlyphLabel {
 struct GlyphText {
   IDirect3DDevice9* device = nullptr;  // not owned
   HFONT fonts[2] = {nullptr, nullptr};  // large, small; null where D3DX draws that font
+  // Each slot's font in the faces of glyphFallbackFonts (render/glyph_fallback.h), made when
+  // a label first needs one.
+  HFONT fallbacks[2][glyphFallbackCount] = {};
   HDC dc = nullptr;  // memory DC the fonts are selected into while glyphs are rasterised
   std::vector<uint8_t> coverage;  // the label being made, one byte per pixel
   bool powerOfTwoOnly = false;

@@ -983,6 +983,12 @@ def windows10_session():
     return _extra_session("win10", "\r\n[HKEY_CURRENT_USER\\Software\\Wine]\r\n\"Version\"=\"win10\"\r\n")
 
 
+def font_substitutes_session(registry):
+    """A session whose prefix also holds `registry`, Windows' FontSubstitutes values (.reg
+    text, lines ending in CRLF): a face name asked for gets another installed font."""
+    return _extra_session("fontsubstitutes", registry)
+
+
 def _end_extra_sessions():
     while _extra_sessions:
         _extra_sessions.popitem()[1].dispose()

@@ -1,6 +1,10 @@
 """Labels as Keyvista draws them under Wine, through D3DX and through its own glyph path
-(D3DX turned off, as on a stock Windows without the DirectX runtime): no label of a shipped
-layout reaches the edge of its key."""
+(D3DX turned off, as on a stock Windows without the DirectX runtime).
+
+No label of a shipped layout reaches the edge of its key. And a character the label font
+has no glyph for comes from a fallback font: the Shift keys' shifted label, ⇑ (U+21D1), is
+not in Liberation Sans (Arial under Wine); the test prefix maps "Segoe UI Symbol", the first
+fallback font, to DejaVu Sans with Windows' FontSubstitutes key."""
 
 import glob
 import math
@@ -12,7 +16,14 @@ from keyvista import CLASS, DEFAULT_SETTINGS, TITLE, KeyvistaTestCase, with_sett
 
 NO_D3DX = {"WINEDLLOVERRIDES": "d3dx9_43=d"}
 
-LOOSE = (100, 100, 100)  # a loose face in the default settings
+# us_intl.kb's left Shift: x, y, width, height in the client area.
+LEFT_SHIFT = (11, 215, 106, 46)
+LOOSE, PRESSED = (100, 100, 100), (255, 255, 255)  # the faces in the default settings
+# .reg text, lines ending in CRLF.
+SUBSTITUTES = ("\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n"
+               "\"Segoe UI Symbol\"=\"DejaVu Sans\"\r\n")
+
+
 # The speed indicator and the pad's two sticks paint more than a face (a ring, a dot).
 NOT_PLAIN_FACES = {1028, 1056, 1057}
 
@@ -24,6 +35,10 @@ def key_records(path):
         lines = f.read().decode("latin-1").splitlines()
     records = [line.split() for line in lines if line.startswith("key ")]
     return [tuple(float(v) for v in r[2:6]) for r in records if int(r[1]) not in NOT_PLAIN_FACES]
+
+
+def is_dark(pixel):
+    return sum(pixel) < 300  # more than half way from the held face, white, to the black label
 
 
 def is_ink(pixel):
@@ -75,3 +90,54 @@ class NoLabelAtAnEdge(KeyvistaTestCase):
                         self.assertEqual(touching, [], "keys (client x, y) whose label ink reaches an edge")
                     finally:
                         program.kill()
+
+
+def dark_rows(image, rect):
+    """For each row of rect, the x of its dark pixels (the pressed key's black label)."""
+    left, top, right, bottom = rect
+    return [[x for x in range(left, right) if is_dark(image.pixel(x, y))] for y in range(top, bottom)]
+
+
+class GlyphFallback(KeyvistaTestCase):
+    def setUp(self):
+        # Not the run's own session: one whose prefix holds the font substitute.
+        self.wine = harness.font_substitutes_session(SUBSTITUTES)
+        self.wine.begin_test(self.id())
+
+    def test_the_shift_keys_arrow_is_drawn_from_a_fallback_font(self):
+        inst = self.install(layouts=["us_intl.kb"], settings=DEFAULT_SETTINGS)
+        program = inst.start(extra_env={"WINEDLLOVERRIDES": "d3dx9_43=d"})
+        self.addCleanup(program.kill)
+        window = self.wine.wait_window(CLASS, TITLE, 15)
+        self.assertIsNotNone(window, program.output()[-800:])
+        (ox, oy), (cw, ch) = window["client_origin"], window["client_size"]
+        x, y, w, h = LEFT_SHIFT
+        key = (ox + x, oy + y, ox + x + w, oy + y + h)
+        # Keys count from the first frame on.
+        wait_until(lambda: self.wine.screenshot().pixel(key[0] + 3, key[1] + 3) == LOOSE, 10,
+                   message="the first frame never showed; output: %s" % program.output()[-800:])
+        self.wine.move(ox + cw // 2, oy + ch // 2)
+        self.wine.key_down("Shift_L")
+        try:
+            def held_label_rows():
+                shot = self.wine.screenshot()
+                # The held face (the default pressed colour) near the key's corner, then its label.
+                if shot.pixel(key[0] + 3, key[1] + 3) != PRESSED:
+                    return None
+                rows = [r for r in dark_rows(shot, key) if r]
+                return rows if len(rows) >= 8 else None
+            rows = wait_until(held_label_rows, 10, message="the Shift key did not show held with a label")
+            self.wine.screenshot("shift-held")
+        finally:
+            self.wine.key_up("Shift_L")
+        left = min(min(r) for r in rows)
+        right = max(max(r) for r in rows)
+        width = right - left + 1
+        # An arrow starts at its tip: its first row of ink is narrow. The empty box GDI draws
+        # for a missing glyph starts with a bar across its whole width.
+        self.assertLess(len(rows[0]), width * 0.4, "the top of the label's ink spans %d of %d px: a box, "
+                        "not an arrow (rows %s)" % (len(rows[0]), width, [len(r) for r in rows]))
+        # And it widens: its widest row is further down, with ink across most of its width.
+        widest = max(range(len(rows)), key=lambda i: max(rows[i]) - min(rows[i]))
+        self.assertGreater(widest, 0)
+        self.assertGreater(max(rows[widest]) - min(rows[widest]) + 1, width * 0.8)
