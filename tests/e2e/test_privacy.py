@@ -107,6 +107,34 @@ class Pause(PrivacyTestCase):
         # Never stored: the settings file is the default one.
         self.assertNotIn(b"pause", inst.read(SETTINGS))
 
+    def test_in_debug_mode_the_pause_keeps_codes_off_the_title_and_the_key_ending_it_too(self):
+        inst = self.install(layouts={"us_intl.kb": PAUSE_LAYOUT}, settings=with_settings(x=0, y=0, debug=1))
+        program, window = self.start_drawn(inst, layout_keys(PAUSE_LAYOUT))
+        self.pointer_to_blank()
+        ctrl_r = x_keycode(self.wine.display, "Control_R")
+        self.wine.key("a")
+        self.wait_title("65")
+        self.wine.key_down("Control_L")
+        self.wait_title("162")
+        self.wine.key_down(ctrl_r)  # completes the combination: its code never shows
+        self.wait_title(PAUSED_TITLE)
+        self.wine.key_up(ctrl_r)
+        self.wine.key_up("Control_L")
+        self.wine.key("a")
+        time.sleep(0.3)
+        self.assertEqual(self.title(), PAUSED_TITLE)
+        # The key that ends the pause leaves the program's own title, not its code.
+        self.wine.key_down(ctrl_r)
+        self.wine.key_down("Control_L")
+        self.wait_title(TITLE)
+        time.sleep(0.3)
+        self.assertEqual(self.title(), TITLE)
+        self.wine.key_up("Control_L")
+        self.wine.key_up(ctrl_r)
+        self.wine.key("a")
+        self.wait_title("65")
+        self.close_and_wait(program, window)
+
     def test_the_menu_item_pauses_and_resumes(self):
         inst = self.install(layouts={"us_intl.kb": PAUSE_LAYOUT}, settings=with_settings(x=0, y=0))
         program, window = self.start_drawn(inst, layout_keys(PAUSE_LAYOUT))
