@@ -1,7 +1,6 @@
-// Keyvista's own label text on a Direct3D 9 device: GDI rasterises the glyphs of each label
-// from the same font values the D3DX fonts are made from, as D3DX does (outlines in grey
-// levels), centred the same way, into a texture drawn in the label colour. Used for a font
-// D3DX cannot provide.
+// Keyvista's own label text on a Direct3D 9 device: each label's glyphs, rasterised by GDI
+// as D3DX rasterises them (render/glyph_raster_win32.h), go into a texture drawn in the
+// label colour. Used for a font D3DX cannot provide.
 #pragma once
 #include <windows.h>
 
@@ -12,7 +11,7 @@
 
 #include "render/canvas.h"
 #include "render/font_settings.h"
-#include "render/glyph_fallback.h"
+#include "render/glyph_raster_win32.h"
 #include "render/glyph_text.h"
 
 struct GlyphTexture {
@@ -28,11 +27,7 @@ struct QueuedGlyphLabel {
 
 struct GlyphText {
   IDirect3DDevice9* device = nullptr;  // not owned
-  HFONT fonts[2] = {nullptr, nullptr};  // large, small; null where D3DX draws that font
-  // Each slot's font in the faces of glyphFallbackFonts (render/glyph_fallback.h), made when
-  // a label first needs one.
-  HFONT fallbacks[2][glyphFallbackCount] = {};
-  HDC dc = nullptr;  // memory DC the fonts are selected into while glyphs are rasterised
+  GlyphRaster raster;  // a font only in the slots D3DX does not draw
   std::vector<uint8_t> coverage;  // the label being made, one byte per pixel
   bool powerOfTwoOnly = false;
   bool managedPool = false;  // default-pool dynamic textures refused: managed ones instead

@@ -1,5 +1,5 @@
 // The Direct3D 9 renderer: device, vertex buffer and fonts made (9Ex first), reset and made
-// again after a loss, and the Canvas that draws through them at the monitor's scale.
+// again after a loss, and the Canvas that draws through them (behind the DPI canvas).
 #include "render/renderer_d3d9.h"
 
 #include <cstring>
@@ -161,7 +161,7 @@ void dropFontsWithoutGlyphs(Renderer& r) {
 
 void setScale(Renderer& r, int32_t dpi) {
   r.dpi = usableDpi(dpi);
-  r.scale = dpiScale(r.dpi);
+  r.dpiCanvas.scale = dpiScale(r.dpi);
 }
 
 // Keyvista's own text takes the place of each font D3DX did not give.
@@ -186,11 +186,6 @@ void canvasDrawVertices(void* target, PrimitiveKind kind, const ScreenVertex* ve
   ++r.counts.drawCalls;
   if (vertexCount > maxShapeVertices) {
     // A batch of many shapes: straight from memory, which the runtime copies in one go.
-    if (r.scale != 1.0f) {
-      r.scaledBatch.assign(vertices, vertices + vertexCount);
-      scaleVertexPositions(r.scaledBatch.data(), vertexCount, r.scale);
-      vertices = r.scaledBatch.data();
-    }
     r.device->DrawPrimitiveUP(primitiveType(kind), static_cast<UINT>(primitiveCount), vertices, sizeof(ScreenVertex));
     return;
   }
@@ -198,7 +193,6 @@ void canvasDrawVertices(void* target, PrimitiveKind kind, const ScreenVertex* ve
   void* data = nullptr;
   if (FAILED(r.vertexBuffer->Lock(0, 0, &data, 0)) || !data) return;
   std::memcpy(data, vertices, static_cast<size_t>(vertexCount) * sizeof(ScreenVertex));
-  scaleVertexPositions(static_cast<ScreenVertex*>(data), vertexCount, r.scale);
   r.vertexBuffer->Unlock();
   ++r.counts.bufferUploads;
   r.device->SetStreamSource(0, r.vertexBuffer, 0, sizeof(ScreenVertex));
@@ -220,12 +214,11 @@ void drawQueuedLabels(Renderer& r) {
 
 void canvasFlushLabels(void* target) { drawQueuedLabels(*static_cast<Renderer*>(target)); }
 
-void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& layoutRect, bool smallFont,
+void canvasDrawLabel(void* target, const std::wstring& text, const LabelRect& rect, bool smallFont,
                      uint32_t color) {
   Renderer& r = *static_cast<Renderer*>(target);
   ID3DXFont* font = smallFont ? r.smallFont : r.largeFont;
   if (text.empty()) return;
-  LabelRect rect = scaleLabelRect(layoutRect, r.scale);
   if (!font) {
     // Queued like the sprite's labels: labels between two flushes belong to keys that overlap
     // no other, so the order in which the two queues are drawn does not show.
@@ -408,5 +401,6 @@ Canvas rendererCanvas(Renderer& renderer) {
   canvas.present = canvasPresent;
   canvas.abandonFrame = canvasAbandonFrame;
   canvas.flushLabels = canvasFlushLabels;
-  return canvas;
+  renderer.dpiCanvas.inner = canvas;
+  return dpiCanvas(renderer.dpiCanvas);
 }

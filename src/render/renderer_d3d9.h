@@ -10,6 +10,7 @@
 
 #include "render/canvas.h"
 #include "render/device_state.h"
+#include "render/dpi_canvas.h"
 #include "render/glyph_text_d3d9.h"
 
 struct ConfigStore;
@@ -49,7 +50,6 @@ struct Renderer {
   ID3DXSprite* labelSprite = nullptr;
   bool spriteBegun = false;
   RendererCallCounts counts;
-  std::vector<ScreenVertex> scaledBatch;  // a long vertex list scaled to the monitor
   // Keyvista's own text for a font D3DX cannot give (no DirectX runtime, or no glyphs).
   GlyphText ownText;
   const ConfigStore* store = nullptr;  // not owned
@@ -59,10 +59,10 @@ struct Renderer {
   // Set by beginFrame's BeginScene, so that present ends only a scene that was begun.
   bool inScene = false;
   HWND window = nullptr;  // the device window, for a repair
-  // The DPI of the window's monitor when the device and fonts were made, and its drawing
-  // scale (DPI / 96): shapes and label rectangles are multiplied by it, fonts made at it.
+  // The DPI of the window's monitor when the device and fonts were made; the fonts are made
+  // at it, and the canvas in front (its scale, DPI / 96) scales shapes and label rectangles.
   int32_t dpi = 96;
-  float scale = 1.0f;
+  DpiCanvas dpiCanvas;
   // The font settings as read (unscaled), to make the fonts again at another DPI.
   FontSettings largeFontSettings;
   FontSettings smallFontSettings;
@@ -88,7 +88,8 @@ DeviceState deviceStateFromResult(HRESULT result);
 // The seam's defaults: Present on the window, and the device's state query.
 DeviceState presentToWindow(Renderer& renderer);
 DeviceState queryDeviceState(Renderer& renderer);
-// Drawing on the renderer; calls that need a missing object do nothing.
+// Drawing on the renderer in layout pixels, at the monitor's scale; calls that need a
+// missing object do nothing.
 Canvas rendererCanvas(Renderer& renderer);
 // Render thread: returns once the device has carried out every present handed to it
 // (Direct3D queues them; Wine runs them on a thread of its own), or after about half a

@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "layout/keyboard_layout.h"
+#include "recording_canvas.h"
+#include "render/dpi_canvas.h"
 #include "ui/window_rules.h"
 
 namespace {
@@ -69,6 +71,75 @@ TEST(DisplayScale, VertexPositionsGrowAboutTheCornerAndKeepTheRest) {
   scaleVertexPositions(v, 3, 1.0f);  // 96 DPI: nothing moves
   EXPECT_EQ(v[0].x, 15.0f);
   EXPECT_EQ(v[2].x, 0.5f);
+}
+
+// The canvas in front of another: what reaches the inner canvas at each scale, the caller's
+// vertices left as they were, and a scale changed between two calls taken at the next.
+TEST(DpiCanvas, HandsTheInnerCanvasShapesAndLabelsAtItsScale) {
+  struct Case {
+    float scale;
+    float x0, y0, x1, y1;  // the two vertices as the inner canvas gets them
+    LabelRect rect;        // {11, 71, 57, 117} as it gets it
+  } cases[] = {
+      {1.0f, 10.0f, 20.0f, -4.0f, 0.5f, {11, 71, 57, 117}},
+      {1.5f, 15.0f, 30.0f, -6.0f, 0.75f, {17, 107, 86, 176}},
+      {2.0f, 20.0f, 40.0f, -8.0f, 1.0f, {22, 142, 114, 234}},
+  };
+  RecordingCanvas recorder;
+  DpiCanvas wrapper;
+  wrapper.inner = recorder.canvas();
+  const Canvas canvas = dpiCanvas(wrapper);
+  for (const Case& c : cases) {
+    recorder.calls.clear();
+    wrapper.scale = c.scale;
+    const ScreenVertex mine[2] = {screenVertex(10, 20, 0xFF112233u), screenVertex(-4, 0.5f, 7u)};
+    canvas.beginFrame(canvas.target, 0xFF000064u);
+    canvas.drawVertices(canvas.target, PrimitiveKind::LineStrip, mine, 2, 1);
+    canvas.drawLabel(canvas.target, L"Esc", {11, 71, 57, 117}, true, 0xFFFFFFFFu);
+    canvas.present(canvas.target);
+    ASSERT_EQ(recorder.calls.size(), 4u) << c.scale;
+    EXPECT_EQ(recorder.calls[0].color, 0xFF000064u);
+    const DrawCall& shape = recorder.calls[1];
+    ASSERT_EQ(shape.vertices.size(), 2u);
+    EXPECT_EQ(shape.primitive, PrimitiveKind::LineStrip);
+    EXPECT_EQ(shape.primitiveCount, 1);
+    EXPECT_EQ(shape.vertices[0].x, c.x0) << c.scale;
+    EXPECT_EQ(shape.vertices[0].y, c.y0) << c.scale;
+    EXPECT_EQ(shape.vertices[1].x, c.x1) << c.scale;
+    EXPECT_EQ(shape.vertices[1].y, c.y1) << c.scale;
+    EXPECT_EQ(shape.vertices[0].color, 0xFF112233u);
+    EXPECT_EQ(mine[0].x, 10.0f);  // the caller's list is not scaled in place
+    const DrawCall& label = recorder.calls[2];
+    EXPECT_EQ(label.text, L"Esc");
+    EXPECT_TRUE(label.smallFont);
+    EXPECT_EQ(label.color, 0xFFFFFFFFu);
+    EXPECT_EQ(label.rect.left, c.rect.left) << c.scale;
+    EXPECT_EQ(label.rect.top, c.rect.top) << c.scale;
+    EXPECT_EQ(label.rect.right, c.rect.right) << c.scale;
+    EXPECT_EQ(label.rect.bottom, c.rect.bottom) << c.scale;
+    EXPECT_EQ(recorder.calls[3].kind, DrawCall::Present);
+  }
+}
+
+// The optional entries are there exactly where the inner canvas has them, and reach it.
+TEST(DpiCanvas, OffersTheOptionalEntriesTheInnerCanvasHas) {
+  struct Counts {
+    int flushes = 0, abandons = 0;
+  } counts;
+  DpiCanvas wrapper;
+  wrapper.inner.target = &counts;
+  EXPECT_EQ(dpiCanvas(wrapper).flushLabels, nullptr);
+  EXPECT_EQ(dpiCanvas(wrapper).abandonFrame, nullptr);
+  wrapper.inner.flushLabels = [](void* target) { ++static_cast<Counts*>(target)->flushes; };
+  wrapper.inner.abandonFrame = [](void* target) { ++static_cast<Counts*>(target)->abandons; };
+  const Canvas canvas = dpiCanvas(wrapper);
+  ASSERT_NE(canvas.flushLabels, nullptr);
+  ASSERT_NE(canvas.abandonFrame, nullptr);
+  canvas.flushLabels(canvas.target);
+  canvas.flushLabels(canvas.target);
+  canvas.abandonFrame(canvas.target);
+  EXPECT_EQ(counts.flushes, 2);
+  EXPECT_EQ(counts.abandons, 1);
 }
 
 TEST(DisplayScale, WindowOuterSizeIsTheRoundedScaledLayoutSizePlusItsMargin) {

@@ -49,10 +49,10 @@ TEST_F(ScaledRenderer, MadeAtTheWindowsDpiAndDrawsShapesScaled) {
   createRenderer(renderer, window, store);
   ASSERT_NE(renderer.device, nullptr);
   EXPECT_EQ(renderer.dpi, windowDpi(window));
-  EXPECT_FLOAT_EQ(renderer.scale, renderer.dpi / 96.0f);
+  EXPECT_FLOAT_EQ(renderer.dpiCanvas.scale, renderer.dpi / 96.0f);
 
   // At twice the scale a face sent as (10, 10)-(30, 30) covers (20, 20)-(60, 60).
-  renderer.scale = 2.0f;
+  renderer.dpiCanvas.scale = 2.0f;
   const uint32_t clear = 0xFF000000, fill = 0xFF00FF00;
   auto v = [fill](float x, float y) { return ScreenVertex{x, y, 1.0f, 1.0f, fill}; };
   std::vector<ScreenVertex> face = {v(10, 10), v(30, 10), v(30, 30), v(10, 30), v(10, 10)};
@@ -71,11 +71,11 @@ TEST_F(ScaledRenderer, ResetThatFindsAnotherDpiMakesTheFontsAgainAtIt) {
   ASSERT_NE(renderer.device, nullptr);
   // As if made on a monitor at 200 %, now on this one.
   renderer.dpi = 192;
-  renderer.scale = 2.0f;
+  renderer.dpiCanvas.scale = 2.0f;
   ASSERT_TRUE(repairRenderer(renderer, true));
   int32_t dpi = windowDpi(window);
   EXPECT_EQ(renderer.dpi, dpi);
-  EXPECT_FLOAT_EQ(renderer.scale, dpi / 96.0f);
+  EXPECT_FLOAT_EQ(renderer.dpiCanvas.scale, dpi / 96.0f);
   int expected = (40 * dpi + 48) / 96;
   if (renderer.largeFont) {
     D3DXFONT_DESCW font;
@@ -84,7 +84,7 @@ TEST_F(ScaledRenderer, ResetThatFindsAnotherDpiMakesTheFontsAgainAtIt) {
   } else {
     ASSERT_TRUE(glyphTextHasFont(renderer.ownText, false));
     LOGFONTW font;
-    ASSERT_NE(GetObjectW(renderer.ownText.fonts[0], sizeof font, &font), 0);
+    ASSERT_NE(GetObjectW(renderer.ownText.raster.fonts[0], sizeof font, &font), 0);
     EXPECT_EQ(font.lfHeight, expected);
   }
 }
