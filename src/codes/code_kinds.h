@@ -141,6 +141,19 @@ constexpr InputCode highestOwnCode = [] {
 
 constexpr bool paintsIndicator(int32_t code) { return codeKindOf(code).paint == CodePaint::Indicator; }
 
+// Whether presses of the code count: keyboard keys, mouse buttons, pad buttons and pad
+// triggers (not the wheel, the pad's sticks or their directions).
+constexpr bool countsPresses(int32_t code) {
+  switch (codeKindOf(code).kind) {
+    case CodeKindId::KeyboardKey:
+    case CodeKindId::NumpadEnter:
+    case CodeKindId::MouseButton:
+    case CodeKindId::PadButton:
+    case CodeKindId::PadTrigger: return true;
+    default: return false;
+  }
+}
+
 // The virtual key asked for whether `code` is still down; 0 for a code that is never asked.
 constexpr int32_t platformStateKey(int32_t code) {
   const CodeKind& row = codeKindOf(code);

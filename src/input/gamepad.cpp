@@ -47,10 +47,6 @@ PadCodeSet stickDirectionCodes(int16_t x, int16_t y, int32_t upCode) {
   return codes;
 }
 
-bool operator==(const StickPosition& a, const StickPosition& b) {
-  return a.x == b.x && a.y == b.y && a.outsideDeadZone == b.outsideDeadZone;
-}
-
 StickPosition stickPosition(int16_t x, int16_t y, int32_t deadZonePercent) {
   StickPosition position;
   const float dx = x / fullDeflection, dy = y / fullDeflection;
@@ -63,11 +59,6 @@ StickPosition stickPosition(int16_t x, int16_t y, int32_t deadZonePercent) {
   position.y = dy * scale;
   position.outsideDeadZone = true;
   return position;
-}
-
-bool operator==(const PadLevels& a, const PadLevels& b) {
-  return a.trigger[0] == b.trigger[0] && a.trigger[1] == b.trigger[1] && a.stick[0] == b.stick[0] &&
-         a.stick[1] == b.stick[1];
 }
 
 bool operator==(const PadPicture& a, const PadPicture& b) {

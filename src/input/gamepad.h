@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "codes/input_codes.h"
+#include "codes/pad_levels.h"
 
 constexpr int32_t firstPadCode = PadA;
 constexpr int32_t lastPadCode = PadRightStickRight;
@@ -40,13 +41,6 @@ bool triggerPressed(uint8_t pull);
 // The four direction codes of one stick (the first of them is `upCode`) lit by its raw position.
 PadCodeSet stickDirectionCodes(int16_t x, int16_t y, int32_t upCode);
 
-// A stick's position on the unit disc, +y up; (0, 0) inside the dead zone.
-struct StickPosition {
-  float x = 0.0f, y = 0.0f;
-  bool outsideDeadZone = false;
-};
-bool operator==(const StickPosition& a, const StickPosition& b);
-
 // Radial dead zone: inside `deadZonePercent` of full deflection the stick rests at the
 // centre; outside it the distance is rescaled so that it grows from 0 at the dead zone's
 // edge to 1 at full deflection, and held to the circle (a corner reading of a square
@@ -55,13 +49,6 @@ StickPosition stickPosition(int16_t x, int16_t y, int32_t deadZonePercent);
 
 // A stick's full deflection in the pad's input records.
 constexpr int32_t padLevelUnit = 65536;
-
-// The triggers' pulls and the sticks' positions: what the input state keeps for the frame.
-struct PadLevels {
-  uint8_t trigger[2] = {};  // left, right pull, 0 to 255
-  StickPosition stick[2];   // left, right
-};
-bool operator==(const PadLevels& a, const PadLevels& b);
 
 // What the picture shows of the pad in use.
 struct PadPicture {
@@ -75,9 +62,6 @@ inline bool operator!=(const PadPicture& a, const PadPicture& b) { return !(a ==
 
 // The picture of a connected pad's reading; a default PadPicture is a pad that is not there.
 PadPicture padPicture(const PadReading& reading, int32_t deadZonePercent);
-
-// The fraction of a trigger key filled from the bottom.
-inline float triggerFill(uint8_t pull) { return pull / 255.0f; }
 
 // The largest pad keys of the layout in pixels: a change shows first on them.
 struct PadPixels {

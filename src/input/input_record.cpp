@@ -121,11 +121,7 @@ bool applyKey(InputState& input, const InputSettings& settings, const InputRecor
   const bool paused = isPaused(input.pause);
   if (paused) {
     // Nothing lights, counts, traps or reaches the title; a release still lets go.
-    if (up) {
-      removePressedCode(input, code);
-      if (code == leftShiftKey) input.leftShiftDown = false;
-      if (code == rightShiftKey) input.rightShiftDown = false;
-    }
+    if (up) removePressedCode(input, code);
   } else if (down) {
     if (followed.press && !followed.togglesPause && countsPresses(code) && countingWanted(input, settings)) {
       const CountedPress counted = countPress(input.counts, code, clockMs);
@@ -134,19 +130,13 @@ bool applyKey(InputState& input, const InputSettings& settings, const InputRecor
         input.pressCounted.set(static_cast<size_t>(slot));
       }
     }
-    if (keyMayLight(input.pause, code)) {
-      addPressedCode(input, code);
-      if (code == leftShiftKey) input.leftShiftDown = true;
-      if (code == rightShiftKey) input.rightShiftDown = true;
-    }
+    if (keyMayLight(input.pause, code)) addPressedCode(input, code);
     if (settings.debug && titleCode) *titleCode = code;
     requestFrame(input);
   } else if (up) {
     // Toggled before the trap test, so the release that turns trapping on is swallowed.
     if (code == scrollLockKey) input.trapActive = !input.trapActive;
     removePressedCode(input, code);
-    if (code == leftShiftKey) input.leftShiftDown = false;
-    if (code == rightShiftKey) input.rightShiftDown = false;
     requestFrame(input);
   }
   const bool trapping = settings.trapKeyboard && input.trapActive;

@@ -169,9 +169,6 @@ void purgeReleasedKeys(InputState& state, bool (*keyIsDown)(int32_t virtualKey))
       ++i;
       continue;
     }
-    // A Shift whose release was missed would otherwise keep every label shifted.
-    if (code == leftShiftKey) state.leftShiftDown = false;
-    if (code == rightShiftKey) state.rightShiftDown = false;
     removeAt(list, i);
   }
 }

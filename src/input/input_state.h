@@ -1,5 +1,5 @@
 // What the hooks (main thread) tell the render thread: held codes, wheel activity, mouse
-// speed, the Shift keys and the trap toggle, and whether a frame is wanted.
+// speed and the trap toggle, and whether a frame is wanted.
 #pragma once
 #include <array>
 #include <atomic>
@@ -56,8 +56,6 @@ struct InputState {
   int32_t wheelDeadline[wheelDirectionCount] = {};
   // Changed under the input lock; frame composition reads them without it.
   std::atomic<uint32_t> wheelCount[wheelDirectionCount] = {0u, 0u, 0u, 0u};
-  std::atomic<bool> leftShiftDown{false};
-  std::atomic<bool> rightShiftDown{false};
   std::atomic<bool> trapActive{false};
   // The system's Caps Lock toggle as the keyboard hook follows it (and the main thread
   // re-reads it now and then); frame composition reads it without the lock.
@@ -139,6 +137,6 @@ void expireWheelCodes(InputState& state, int32_t clockMs);
 bool clockIsPast(int32_t clockMs, int32_t deadline);
 
 // Drops keys and the left and right mouse buttons that `keyIsDown` reports up (their
-// release was missed), and the Shift flag of a dropped Shift key. `keyIsDown` is asked
+// release was missed). `keyIsDown` is asked
 // under the lock with a virtual-key code (1 and 2 for the mouse buttons).
 void purgeReleasedKeys(InputState& state, bool (*keyIsDown)(int32_t virtualKey));

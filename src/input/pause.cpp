@@ -79,8 +79,6 @@ void releaseAllInput(InputState& input) {
     input.pressedSinceFrame.count = 0;
     for (auto& count : input.wheelCount) count.store(0, std::memory_order_relaxed);
   }
-  input.leftShiftDown = false;
-  input.rightShiftDown = false;
   requestFrame(input);
 }
 

@@ -125,17 +125,6 @@ void resetPressCounts(PressCounts& counts) {
   counts.changes.fetch_add(1, std::memory_order_release);
 }
 
-bool countsPresses(int32_t code) {
-  switch (codeKindOf(code).kind) {
-    case CodeKindId::KeyboardKey:
-    case CodeKindId::NumpadEnter:
-    case CodeKindId::MouseButton:
-    case CodeKindId::PadButton:
-    case CodeKindId::PadTrigger: return true;
-    default: return false;
-  }
-}
-
 uint32_t counterValue(const PressCounts& counts, int32_t code, int32_t clockMs) {
   switch (code) {
     case PressesPerSecond: return pressesInLastSecond(counts, clockMs);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "codes/code_kinds.h"
 #include "codes/input_codes.h"
 
 // More presses than this within one second are counted as this many.
@@ -28,9 +29,7 @@ struct PressCounts {
   std::atomic<bool> countersShown{false};
 };
 
-// Whether presses of the code count: keyboard keys, mouse buttons, pad buttons and pad
-// triggers (not the wheel, the pad's sticks or their directions).
-bool countsPresses(int32_t code);
+// Which codes count is the code table's (countsPresses, codes/code_kinds.h).
 // The number a counter code shows.
 uint32_t counterValue(const PressCounts& counts, int32_t code, int32_t clockMs);
 

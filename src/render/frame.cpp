@@ -7,9 +7,6 @@
 #include <cmath>
 
 #include "codes/counter_label.h"
-#include "input/input_state.h"
-#include "input/pause.h"
-#include "input/press_counts.h"
 #include "layout/key_cover.h"
 #include "layout/keyboard_layout.h"
 #include "platform/int32_range.h"
@@ -128,16 +125,6 @@ LayoutDrawing prepareLayoutDrawing(const KeyboardLayout& layout) {
   return drawing;
 }
 
-bool operator==(const FrameState& a, const FrameState& b) {
-  for (int d = 0; d < wheelDirectionCount; ++d)
-    if (a.wheelCount[d] != b.wheelCount[d]) return false;
-  return a.held == b.held && a.shiftDown == b.shiftDown && a.capsLockOn == b.capsLockOn && a.speedX == b.speedX &&
-         a.speedY == b.speedY && a.clientWidth == b.clientWidth && a.clientHeight == b.clientHeight &&
-         a.colors == b.colors && a.indicator == b.indicator && a.paused == b.paused && a.noController == b.noController &&
-         std::equal(std::begin(a.counters), std::end(a.counters), std::begin(b.counters)) &&
-         a.keyCounts == b.keyCounts && a.pad == b.pad && a.glow.kept == b.glow.kept && a.glow.fading == b.glow.fading;
-}
-
 BadgePlaces placeBadges(const KeyboardLayout& layout, int32_t smallFontSize, bool paused, bool noController) {
   BadgePlaces places;
   std::vector<LabelRect> taken;
@@ -152,45 +139,6 @@ BadgePlaces placeBadges(const KeyboardLayout& layout, int32_t smallFontSize, boo
     places.noController = placeBadge(layout, width, height, taken);
   }
   return places;
-}
-
-FrameState captureFrameState(const LayoutDrawing& drawing, const PressedCodes& held, const InputState& input,
-                             const LiveSettings& settings, bool capsLockOn, int32_t clientWidth,
-                             int32_t clientHeight, int32_t clockMs) {
-  FrameState state;
-  state.paused = isPaused(input.pause);
-  for (uint32_t i = 0; i < held.count && !state.paused; ++i) {
-    int32_t code = held.codes[i];
-    if (code >= 0 && code <= highestInputCode && drawing.shownCodes.test(static_cast<size_t>(code)))
-      state.held.set(static_cast<size_t>(code));
-  }
-  state.shiftDown = input.leftShiftDown || input.rightShiftDown;
-  state.capsLockOn = capsLockOn;
-  if (settings.frame.scrollCounter)
-    for (int d = 0; d < wheelDirectionCount; ++d)
-      if (state.held.test(static_cast<size_t>(WheelUp + d)))
-        state.wheelCount[d] = input.wheelCount[d].load(std::memory_order_relaxed);
-  if (drawing.hasIndicator) {
-    state.speedX = mean(input.speedX);
-    state.speedY = mean(input.speedY);
-    state.indicator = settings.indicator;
-  }
-  for (int c = 0; c < 3; ++c)
-    if (drawing.shownCodes.test(static_cast<size_t>(PressesPerSecond + c)))
-      state.counters[c] = counterValue(input.counts, PressesPerSecond + c, clockMs);
-  if (settings.frame.keyCounts) {
-    const std::vector<KeyDefinition>& keys = drawing.layout->keys;
-    state.keyCounts.resize(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) state.keyCounts[i] = presses(input.counts, keys[i].keyCode);
-  }
-  // Nothing of the pad shows while paused: no fill, no dot off the centre.
-  if (drawing.hasPadLevels && !state.paused) state.pad = snapshotPadLevels(input);
-  state.noController = drawing.hasPadCodes && input.padWatched.load(std::memory_order_relaxed) &&
-                       !input.padConnected.load(std::memory_order_relaxed);
-  state.clientWidth = clientWidth;
-  state.clientHeight = clientHeight;
-  state.colors = settings.frame;
-  return state;
 }
 
 bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const FrameState& state,
@@ -307,16 +255,4 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
   }
   canvas.present(canvas.target);
   return true;
-}
-
-void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const LiveSettings& settings,
-                  const InputState& input, bool capsLockOn) {
-  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
-  composeFrame(canvas, drawing,
-               captureFrameState(drawing, snapshotPressedCodes(input), input, settings, capsLockOn, 0, 0));
-}
-
-void composeFrame(const Canvas& canvas, const KeyboardLayout& layout, const ConfigStore& store,
-                  const InputState& input, bool capsLockOn) {
-  composeFrame(canvas, layout, readLiveSettings(store), input, capsLockOn);
 }

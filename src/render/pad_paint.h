@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "input/gamepad.h"
+#include "codes/pad_levels.h"
 #include "layout/key_cover.h"
 #include "render/canvas.h"
 

@@ -1,10 +1,13 @@
-// One pass of the render thread: wheel codes expired, a requested frame presented only when
-// it shows something new, the idle rules for motion and the key states.
+// One pass of the render thread: wheel codes expired, a requested frame captured once and
+// handed to each viewer (the window presents it only when it shows something new), the idle
+// rules for motion and the key states.
 #include "render/render_loop.h"
 
 #include "input/input_state.h"
 #include "input/input_upkeep.h"
+#include "input/press_counts.h"
 #include "layout/keyboard_layout.h"
+#include "render/frame_capture.h"
 
 namespace {
 
@@ -12,38 +15,79 @@ TapTiming tapTiming(const LiveSettings& settings) {
   return TapTiming{settings.frame.keepTapsLitMs, settings.frame.fadeOutMs};
 }
 
-void presentWhenChanged(RenderLoopState& loop, InputState& input, const KeyboardLayout& layout,
-                        const RenderPlatform& platform, bool repaint, int32_t clockMs) {
-  const FrameEnvironment environment = platform.readEnvironment(platform.context);
-  PressedCodes releasedSince;
-  const PressedCodes held = takeFrameSnapshot(input, releasedSince);
-  if (!environment.canDraw) {
-    forgetTapGlow(loop.glow);   // nothing shown, nothing to fade
-    loop.presentedAny = false;  // the restored window shows nothing until drawn again
-    if (environment.askAgain) requestFrame(input, FrameRequest::AtNextPass);
-    return;
-  }
-  if (loop.drawing.layout != &layout) loop.drawing = prepareLayoutDrawing(layout);
-  FrameState next = captureFrameState(loop.drawing, held, input, loop.settings, environment.capsLockOn,
-                                      environment.clientWidth, environment.clientHeight, clockMs);
-  next.glow = updateTapGlow(loop.glow, tapTiming(loop.settings), next.held, next.paused, clockMs);
-  // A key pressed and released between two passes is shown by this frame; the next pass
-  // shows it released.
-  for (uint32_t i = 0; i < releasedSince.count; ++i) {
-    const int32_t code = releasedSince.codes[i];
-    if (code >= 0 && code <= highestInputCode && next.held.test(static_cast<size_t>(code)))
-      requestFrame(input, FrameRequest::AtNextPass);
-  }
-  if (!repaint && loop.presentedAny && next == loop.presented) return;
-  if (!composeFrame(platform.canvas, loop.drawing, next, platform.stop)) return;
+// The window's renderer as a viewer: the frame composed on the platform's canvas when it
+// shows something new or a repaint is asked for.
+struct WindowViewing {
+  RenderLoopState& loop;
+  const RenderPlatform& platform;
+};
+
+bool windowTakesFrame(void* context, const FrameState& next, const LayoutDrawing& drawing, bool repaint) {
+  RenderLoopState& loop = static_cast<WindowViewing*>(context)->loop;
+  const RenderPlatform& platform = static_cast<WindowViewing*>(context)->platform;
+  if (!repaint && loop.presentedAny && next == loop.presented) return true;
+  if (!composeFrame(platform.canvas, drawing, next, platform.stop)) return true;
   ++loop.framesPresented;
   if (platform.frameWasSeen && !platform.frameWasSeen(platform.context)) {
     loop.presentedAny = false;
-    requestFrame(input, FrameRequest::AtNextPass);
-    return;
+    return false;
   }
   loop.presented = next;
   loop.presentedAny = true;
+  return true;
+}
+
+void serveFrame(RenderLoopState& loop, InputState& input, const ConfigStore& store, const KeyboardLayout& layout,
+                const RenderPlatform& platform, bool repaint, int32_t clockMs) {
+  const FrameEnvironment environment = platform.readEnvironment(platform.context);
+  const FrameHeld held = takeFrameHeld(input);
+  if (!environment.canDraw) {
+    loop.presentedAny = false;  // the restored window shows nothing until drawn again
+    if (environment.askAgain) requestFrame(input, FrameRequest::AtNextPass);
+    if (platform.viewerCount == 0) {
+      forgetTapGlow(loop.glow);  // nothing shown, nothing to fade
+      return;
+    }
+  }
+  if (loop.drawing.layout != &layout) {
+    loop.drawing = prepareLayoutDrawing(layout);
+    loop.fonts = readFrameFonts(store);
+  }
+  CaptureWindow window;
+  window.capsLockOn = environment.capsLockOn;
+  window.clientWidth = environment.clientWidth;
+  window.clientHeight = environment.clientHeight;
+  FrameState next = captureFrameState(loop.drawing, held, input, loop.settings, loop.fonts, window, clockMs);
+  next.glow = updateTapGlow(loop.glow, tapTiming(loop.settings), next.held, next.paused, clockMs);
+  // A key pressed and released between two passes is shown by this frame; the next pass
+  // shows it released.
+  for (uint32_t i = 0; i < held.releasedSince.count; ++i) {
+    const int32_t code = held.releasedSince.codes[i];
+    if (code >= 0 && code <= highestInputCode && next.held.test(static_cast<size_t>(code)))
+      requestFrame(input, FrameRequest::AtNextPass);
+  }
+  for (size_t i = 0; i < platform.viewerCount; ++i) {
+    const FrameViewer& viewer = platform.viewers[i];
+    if (!viewer.takeFrame(viewer.context, next, loop.drawing, repaint)) requestFrame(input, FrameRequest::AtNextPass);
+  }
+  if (platform.viewerCount > 0) {
+    loop.handedAny = true;
+    loop.handedPressesPerSecond = next.counters[0];
+  }
+  if (!environment.canDraw) return;
+  WindowViewing viewing{loop, platform};
+  const FrameViewer windowViewer{&viewing, windowTakesFrame};
+  if (!windowViewer.takeFrame(windowViewer.context, next, loop.drawing, repaint))
+    requestFrame(input, FrameRequest::AtNextPass);
+}
+
+// Presses leave the last second on their own: the number a viewer was last handed falls
+// without input.
+bool shownPressesFell(const RenderLoopState& loop, const InputState& input, int32_t clockMs) {
+  if (!loop.drawing.shownCodes.test(PressesPerSecond)) return false;
+  const uint32_t now = pressesInLastSecond(input.counts, clockMs);
+  return (loop.presentedAny && now != loop.presented.counters[0]) ||
+         (loop.handedAny && now != loop.handedPressesPerSecond);
 }
 
 }  // namespace
@@ -65,7 +109,7 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
 
   // Cleared before drawing, so a request made during the frame gets the next pass.
   if (input.redrawRequested.exchange(false)) {
-    presentWhenChanged(loop, input, layout, platform, input.repaintRequested.exchange(false), clockMs);
+    serveFrame(loop, input, store, layout, platform, input.repaintRequested.exchange(false), clockMs);
     input.firstFrameDrawn = true;
     loop.idleCount = 0;
     return true;
@@ -77,10 +121,7 @@ bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& 
   if (loop.idleCount < zeroSamplePasses && layout.hasMouseElements && settings.hookMouse &&
       loop.passesWithoutSample >= zeroSampleQuietPasses && sinkSpeedTowardRest(input))
     requestFrame(input, FrameRequest::AtNextPass);
-  // Presses leave the last second on their own: the shown number falls without input.
-  if (loop.drawing.shownCodes.test(PressesPerSecond) && loop.presentedAny &&
-      pressesInLastSecond(input.counts, clockMs) != loop.presented.counters[0])
-    requestFrame(input, FrameRequest::AtNextPass);
+  if (shownPressesFell(loop, input, clockMs)) requestFrame(input, FrameRequest::AtNextPass);
   ++loop.idleCount;
   if (loop.idleCount > purgeAfterPasses &&
       keyStatesReliable(input, settings.trapKeyboard, settings.trapMouse)) {

@@ -1,14 +1,17 @@
 // One pass of the render thread, without the pause and the platform: expire wheel codes,
-// serve a requested frame (presented only when it shows something the last presented
-// frame did not, or when a repaint is asked for), or else run the idle rules (let the
-// speed indicator sink to rest, and now and then drop keys whose release was missed).
+// serve a requested frame (captured once and handed to every viewer; the window presents
+// it only when it shows something its last presented frame did not, or when a repaint is
+// asked for), or else run the idle rules (let the speed indicator sink to rest, and now and
+// then drop keys whose release was missed).
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "config/live_settings.h"
 #include "render/canvas.h"
 #include "render/frame.h"
+#include "render/frame_state.h"
 
 struct ConfigStore;
 struct InputState;
@@ -22,14 +25,30 @@ constexpr int32_t purgeAfterPasses = 9;  // the purge runs once more idle passes
 // next one (at least 33 ms of event time later) even while the mouse moves.
 constexpr int32_t zeroSampleQuietPasses = 2;
 
+// One who is handed each captured frame: a context pointer and a function, like Canvas.
+// Each viewer keeps its own rules for a frame that shows nothing new. A viewer that copies
+// the frame elsewhere (a stream) is handed it on the render thread before the window
+// composes: it copies it, signals its own thread and returns without waiting.
+struct FrameViewer {
+  void* context = nullptr;
+  // `repaint`: the window's picture was lost, so its frame is presented whatever it shows.
+  // Returns false when the frame is owed again: it is asked for at the next pass.
+  bool (*takeFrame)(void* context, const FrameState& frame, const LayoutDrawing& drawing, bool repaint) = nullptr;
+};
+
 struct RenderLoopState {
   int32_t idleCount = 0;  // passes since the last frame
   LiveSettings settings;  // made again at the start of a pass when the store has changed
   LayoutDrawing drawing;  // prepared at the first pass; the layout never changes
-  // What the last presented frame showed; a frame that would show the same is not drawn.
+  FrameFonts fonts;       // read with it: the window's renderer makes its fonts once too
+  // The window's viewing: what its last presented frame showed; a frame that would show
+  // the same is not drawn.
   bool presentedAny = false;
   FrameState presented;
   uint32_t framesPresented = 0;
+  // What the other viewers were last handed (with any), for the counter that falls alone.
+  bool handedAny = false;
+  uint32_t handedPressesPerSecond = 0;
   uint32_t speedSamplesSeen = 0;
   int32_t passesWithoutSample = zeroSampleQuietPasses;
   // Presses and releases the kept and fading keys are worked out from.
@@ -46,7 +65,7 @@ struct FrameEnvironment {
 
 struct RenderPlatform {
   void* context = nullptr;
-  Canvas canvas;  // what frames are drawn on
+  Canvas canvas;  // what the window's frames are drawn on
   FrameEnvironment (*readEnvironment)(void* context) = nullptr;
   // Set when the program is ending: a frame in progress is given up between two keys.
   const std::atomic<bool>* stop = nullptr;
@@ -55,10 +74,16 @@ struct RenderPlatform {
   bool (*frameWasSeen)(void* context) = nullptr;
   // Whether the key with this virtual-key code (1 and 2: left and right mouse button) is down.
   bool (*keyIsDown)(int32_t virtualKey) = nullptr;
+  // The viewers besides the window, handed every captured frame before the window composes
+  // it, also while the window cannot draw. With none, a pass that the window cannot draw
+  // captures nothing.
+  const FrameViewer* viewers = nullptr;
+  size_t viewerCount = 0;
 };
 
-// Returns true when the pass served a frame request: the frame was presented, or it would
-// have shown exactly what the last presented one shows and was skipped.
+// Returns true when the pass served a frame request: the frame was handed to the viewers
+// (the window presented it, or it would have shown exactly what the last presented one
+// shows and was skipped), or no viewer could take it.
 bool runRenderPass(RenderLoopState& loop, InputState& input, const ConfigStore& store, const KeyboardLayout& layout,
                    int32_t clockMs, const RenderPlatform& platform);
 

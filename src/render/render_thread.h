@@ -1,10 +1,12 @@
 // The render thread's body, for WinMain's CreateThread.
 #pragma once
 #include <atomic>
+#include <cstddef>
 
 struct Canvas;
 struct ConfigStore;
 struct DeviceHandoff;
+struct FrameViewer;
 struct InputState;
 struct KeyboardLayout;
 struct Renderer;
@@ -22,6 +24,10 @@ struct RenderThreadContext {
   // What frames are drawn on; null: the renderer's own canvas. Tests put a counting one
   // in front of the renderer's.
   const Canvas* canvas = nullptr;
+  // Viewers besides the window (render_loop.h), handed every frame before the window draws
+  // it, also while it is minimised or its device is repaired.
+  const FrameViewer* viewers = nullptr;
+  size_t viewerCount = 0;
 };
 
 // Posted to the main window when the system's Caps Lock toggle is to be read again there:

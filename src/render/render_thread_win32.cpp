@@ -13,10 +13,24 @@
 
 namespace {
 
+// What the platform's entries work on: the thread's record, and whether this pass has the
+// device (a pass without it runs only for the other viewers).
+struct ThreadPass {
+  const RenderThreadContext* thread = nullptr;
+  bool deviceInHand = true;
+};
+
 FrameEnvironment readEnvironment(void* context) {
-  const RenderThreadContext& thread = *static_cast<const RenderThreadContext*>(context);
+  const ThreadPass& pass = *static_cast<const ThreadPass*>(context);
+  const RenderThreadContext& thread = *pass.thread;
   HWND window = static_cast<HWND>(thread.window);
   FrameEnvironment environment;
+  // Repaired meanwhile, the window is drawn again once the device is back.
+  if (!pass.deviceInHand) {
+    environment.canDraw = false;
+    environment.askAgain = true;
+    return environment;
+  }
   if (IsIconic(window)) {
     environment.canDraw = false;
     return environment;
@@ -38,7 +52,7 @@ FrameEnvironment readEnvironment(void* context) {
 
 // A frame that a lost device dropped, or that an occluded window hid, is owed again.
 bool frameWasSeen(void* context) {
-  const RenderThreadContext& thread = *static_cast<const RenderThreadContext*>(context);
+  const RenderThreadContext& thread = *static_cast<const ThreadPass*>(context)->thread;
   return !noteFramePresented(*thread.handoff, thread.renderer->presentState);
 }
 
@@ -70,13 +84,17 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
   if (!thread || !thread->exitRequested || *thread->exitRequested || !thread->renderer || !thread->layout ||
       !thread->store || !thread->input || !thread->handoff)
     return 0;
+  ThreadPass pass;
+  pass.thread = thread;
   RenderPlatform platform;
-  platform.context = parameter;
+  platform.context = &pass;
   platform.canvas = thread->canvas ? *thread->canvas : rendererCanvas(*thread->renderer);
   platform.readEnvironment = readEnvironment;
   platform.stop = thread->exitRequested;
   platform.frameWasSeen = frameWasSeen;
   platform.keyIsDown = physicalKeyIsDown;
+  platform.viewers = thread->viewers;
+  platform.viewerCount = thread->viewerCount;
   RenderLoopState loop;
   bool firstFrameAnnounced = false;
   HANDLE wake = wakeEvent();
@@ -99,10 +117,14 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
     }
     PassGate gate = held ? PassGate::Wait : devicePassGate(*thread->handoff);
     if (gate == PassGate::AskMainThread) PostMessageW(static_cast<HWND>(thread->window), deviceRepairMessage, 0, 0);
-    // Passes that wait for the device or a hold keep their pace too: input only wakes drawing.
+    // Passes that wait for the device or a hold keep their pace too: input only wakes
+    // drawing. They run only for viewers besides the window, which get their frames meanwhile.
     bool countsAsFramePass = gate != PassGate::Draw;
-    if (gate == PassGate::Draw)
-      countsAsFramePass = runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
+    pass.deviceInHand = gate == PassGate::Draw;
+    if (pass.deviceInHand || thread->viewerCount > 0) {
+      const bool served = runRenderPass(loop, *thread->input, *thread->store, *thread->layout, wheelClockMs(), platform);
+      if (pass.deviceInHand) countsAsFramePass = served;
+    }
     // Presses the hook cannot see (before the first frame, while an elevated window has the
     // keyboard) are caught up with by the main thread at these moments.
     HWND foreground = GetForegroundWindow();

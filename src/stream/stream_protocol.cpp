@@ -163,8 +163,9 @@ std::string encodeStreamFrame(const FrameState& state) {
   // Every field by name: a field added to FrameState breaks this binding, and with it the
   // build, until it is sent here and streamProtocolVersion goes up.
   const auto& [held, shiftDown, capsLockOn, wheelCount, speedX, speedY, pad, clientWidth, clientHeight, colors,
-               indicator, paused, noController, counters, keyCounts, glow] = state;
+               indicator, fonts, paused, noController, counters, keyCounts, glow] = state;
   (void)clientWidth, (void)clientHeight;  // the page's canvas has its own
+  (void)fonts;  // the hello's settings name them already
   const auto& [trigger, stick] = pad;
   const bool live = !paused;
 

@@ -1,8 +1,12 @@
-// The cost of one frame of a full layout, composed onto a canvas that draws nothing.
+// The cost of one frame of a full layout, composed onto a canvas that draws nothing, and of
+// handing a captured frame to a viewer that copies it for its own thread.
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "config/config_store.h"
 #include "config/live_settings.h"
@@ -10,6 +14,8 @@
 #include "layout/keyboard_layout.h"
 #include "render/canvas.h"
 #include "render/frame.h"
+#include "render/frame_capture.h"
+#include "render/render_loop.h"
 
 namespace {
 
@@ -64,7 +70,7 @@ void ComposeFrame(benchmark::State& state) {
   const LiveSettings settings = readLiveSettings(store);
   const LayoutDrawing drawing = prepareLayoutDrawing(layout);
   for (auto _ : state) {
-    const FrameState frame = captureFrameState(drawing, snapshotPressedCodes(input), input, settings, true, 800, 300);
+    const FrameState frame = captureFrameState(drawing, heldNow(input), input, settings, {}, {true, 800, 300});
     composeFrame(canvas, drawing, frame);
   }
   state.counters["keys"] = static_cast<double>(layout.keys.size());
@@ -109,7 +115,7 @@ void ComposeUsIntlFrame(benchmark::State& state) {
   const LiveSettings settings = readLiveSettings(store);
   const LayoutDrawing drawing = prepareLayoutDrawing(*layout);
   for (auto _ : state) {
-    const FrameState frame = captureFrameState(drawing, snapshotPressedCodes(input), input, settings, false, 800, 300);
+    const FrameState frame = captureFrameState(drawing, heldNow(input), input, settings, {}, {false, 800, 300});
     composeFrame(canvas, drawing, frame);
   }
   const double frames = static_cast<double>(counts.frames ? counts.frames : 1);
@@ -121,3 +127,78 @@ void ComposeUsIntlFrame(benchmark::State& state) {
 BENCHMARK(ComposeUsIntlFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A viewer that only copies, as a stream's does: the frame copied under its own lock, its
+// thread signalled, no wait. The render pass hands it every frame before the window
+// composes, so its takeFrame must stay within 20 us.
+struct CopyingViewer {
+  std::mutex guard;
+  std::condition_variable wake;
+  FrameState latest;
+  bool fresh = false, ending = false;
+  uint64_t sent = 0;
+  std::thread sender;
+
+  CopyingViewer() {
+    sender = std::thread([this] {
+      std::unique_lock<std::mutex> lock(guard);
+      for (;;) {
+        wake.wait(lock, [this] { return fresh || ending; });
+        if (ending) return;
+        FrameState out = latest;  // what a sender would encode, off the render thread
+        fresh = false;
+        ++sent;
+        lock.unlock();
+        benchmark::DoNotOptimize(out.held);
+        lock.lock();
+      }
+    });
+  }
+  ~CopyingViewer() {
+    {
+      std::lock_guard<std::mutex> lock(guard);
+      ending = true;
+    }
+    wake.notify_one();
+    sender.join();
+  }
+  FrameViewer viewer() {
+    return {this, [](void* self, const FrameState& frame, const LayoutDrawing&, bool) {
+              CopyingViewer& v = *static_cast<CopyingViewer*>(self);
+              {
+                std::lock_guard<std::mutex> lock(v.guard);
+                v.latest = frame;
+                v.fresh = true;
+              }
+              v.wake.notify_one();
+              return true;
+            }};
+  }
+};
+
+// A frame of the shipped layout with per-key counts (the largest FrameState a layout of its
+// size makes) handed to a copying viewer, as the render pass hands it.
+void HandFrameToCopyingViewer(benchmark::State& state) {
+  std::unique_ptr<KeyboardLayout> layout = parseLayoutFile(KEYVISTA_LAYOUTS_DIR L"/us_intl.kb", true);
+  if (!layout) {
+    state.SkipWithError("layouts/us_intl.kb not found");
+    return;
+  }
+  ConfigStore store;
+  loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+  setInt(store, L"keyCounts", 1);
+  InputState input;
+  for (int32_t code : {16, 65, 66}) addPressedCode(input, code);
+  const LayoutDrawing drawing = prepareLayoutDrawing(*layout);
+  FrameState frame =
+      captureFrameState(drawing, heldNow(input), input, readLiveSettings(store), readFrameFonts(store), {false, 800, 300});
+  CopyingViewer copying;
+  const FrameViewer viewer = copying.viewer();
+  uint32_t step = 0;
+  for (auto _ : state) {
+    frame.counters[1] = ++step;  // a new frame each time, as a pass captures one
+    benchmark::DoNotOptimize(viewer.takeFrame(viewer.context, frame, drawing, false));
+  }
+  state.counters["keyCounts"] = static_cast<double>(frame.keyCounts.size());
+}
+BENCHMARK(HandFrameToCopyingViewer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

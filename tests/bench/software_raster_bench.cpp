@@ -12,6 +12,7 @@
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/frame.h"
+#include "render/frame_capture.h"
 #include "render/software_canvas.h"
 #include "render/software_raster.h"
 
@@ -48,8 +49,7 @@ void SoftwareUsIntlFrame(benchmark::State& state) {
   const LiveSettings settings = readLiveSettings(store);
   const LayoutDrawing drawing = prepareLayoutDrawing(*layout);
   for (auto _ : state) {
-    const FrameState frame =
-        captureFrameState(drawing, snapshotPressedCodes(input), input, settings, false, width, height);
+    const FrameState frame = captureFrameState(drawing, heldNow(input), input, settings, {}, {false, width, height});
     composeFrame(canvas, drawing, frame);
     benchmark::DoNotOptimize(bits.data());
   }

@@ -80,14 +80,17 @@ TEST_F(HookFixture, KeysAreHeldBetweenDownAndUp) {
   EXPECT_FALSE(input.redrawRequested);
 }
 
-TEST_F(HookFixture, ShiftFlagsFollowEachShiftKey) {
+TEST_F(HookFixture, LabelsStayShiftedWhileEitherShiftKeyIsHeld) {
   down(leftShiftKey);
   down(rightShiftKey);
   up(rightShiftKey);
-  EXPECT_TRUE(input.leftShiftDown);
-  EXPECT_FALSE(input.rightShiftDown);
+  EXPECT_TRUE(labelsShifted(input));
   up(leftShiftKey);
-  EXPECT_FALSE(input.leftShiftDown);
+  EXPECT_FALSE(labelsShifted(input));
+  down(rightShiftKey);
+  EXPECT_TRUE(labelsShifted(input));
+  up(rightShiftKey);
+  EXPECT_FALSE(labelsShifted(input));
 }
 
 TEST_F(HookFixture, DebugModeNamesEachKeyDown) {

@@ -78,7 +78,6 @@ TEST(InputStatePurge, DropsOnlyKeysThePlatformReportsUp) {
   InputState state;
   for (int32_t code : {65, 66, leftShiftKey, NumpadEnter, MouseLeft, MouseRight, MouseMiddle, MouseX1, MouseX2, WheelUp})
     addPressedCode(state, code);
-  state.leftShiftDown = true;
   static std::vector<int32_t> asked;
   asked.clear();
   // Only B and the right mouse button are still down.
@@ -88,7 +87,6 @@ TEST(InputStatePurge, DropsOnlyKeysThePlatformReportsUp) {
   });
   EXPECT_EQ(asked, (Codes{65, 66, leftShiftKey, 1, 2}));
   EXPECT_EQ(heldCodes(state), (Codes{66, NumpadEnter, MouseRight, MouseMiddle, MouseX1, MouseX2, WheelUp}));
-  EXPECT_FALSE(state.leftShiftDown);
   EXPECT_FALSE(state.redrawRequested);  // the caller asks for the frame
 }
 

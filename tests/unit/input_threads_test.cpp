@@ -11,6 +11,7 @@
 #include "layout/keyboard_layout.h"
 #include "render/canvas.h"
 #include "render/frame.h"
+#include "render/frame_capture.h"
 #include "render/render_loop.h"
 #include "silent_canvas.h"
 
@@ -69,7 +70,7 @@ TEST(InputThreads, HookWritersAndRenderReadersShareTheStateSafely) {
   while (writing) {
     input.redrawRequested = true;
     runRenderPass(loop, input, store, layout, clock, platform);
-    composeFrame(canvas, layout, loop.settings, input, false);
+    drawInputFrame(canvas, layout, loop.settings, input, false);
     sawDuplicate |= hasDuplicates(snapshotPressedCodes(input));
     for (int i = 0; i < 10; ++i) runRenderPass(loop, input, store, layout, clock, platform);  // idle passes
   }
@@ -78,6 +79,5 @@ TEST(InputThreads, HookWritersAndRenderReadersShareTheStateSafely) {
   EXPECT_FALSE(sawDuplicate);
   expireWheelCodes(input, clock + 1000);
   EXPECT_EQ(snapshotPressedCodes(input).count, 0u);  // every press was released
-  EXPECT_FALSE(input.leftShiftDown);
   EXPECT_EQ(input.wheelCount[0] + input.wheelCount[1], 0u);
 }

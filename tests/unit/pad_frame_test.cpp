@@ -15,6 +15,7 @@
 #include "layout/keyboard_layout.h"
 #include "recording_canvas.h"
 #include "render/frame.h"
+#include "render/frame_capture.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct PadFrameFixture : ::testing::Test {
   }
   void compose() {
     recorder.calls.clear();
-    composeFrame(recorder.canvas(), layout, store, input, false);
+    drawInputFrame(recorder.canvas(), layout, store, input, false);
   }
   // The face rectangles of the key at x, as (top, bottom, colour), from the triangle lists.
   std::vector<std::tuple<float, float, uint32_t>> facesAt(float x) const {
@@ -190,7 +191,7 @@ TEST_F(PadFrameFixture, AFrameOfTheSameLevelsIsTheSameFrame) {
   const LayoutDrawing drawing = prepareLayoutDrawing(layout);
   EXPECT_TRUE(drawing.hasPadLevels);
   const LiveSettings live = readLiveSettings(store);
-  auto capture = [&] { return captureFrameState(drawing, snapshotPressedCodes(input), input, live, false, 0, 0); };
+  auto capture = [&] { return captureFrameState(drawing, heldNow(input), input, live, {}, {}); };
   const FrameState rest = capture();
   show(PadPicture{}, pulled(10));
   const FrameState pulledSome = capture();
@@ -201,7 +202,7 @@ TEST_F(PadFrameFixture, AFrameOfTheSameLevelsIsTheSameFrame) {
   keys.keys = {padKey(65, 0, 0, 10, 10, L"A")};
   const LayoutDrawing plain = prepareLayoutDrawing(keys);
   EXPECT_FALSE(plain.hasPadLevels);
-  EXPECT_EQ(captureFrameState(plain, snapshotPressedCodes(input), input, live, false, 0, 0).pad, PadLevels{});
+  EXPECT_EQ(captureFrameState(plain, heldNow(input), input, live, {}, {}).pad, PadLevels{});
 }
 
 TEST_F(PadFrameFixture, ButtonsAndTriggersCountAsPressesSticksAndDirectionsNever) {
@@ -258,7 +259,7 @@ TEST_F(PadFrameFixture, WhilePausedNothingOfThePadShowsOrCountsAndAfterItTheStic
   // The frame shows no fill and the dot at rest.
   const LayoutDrawing drawing = prepareLayoutDrawing(layout);
   const LiveSettings live = readLiveSettings(store);
-  EXPECT_EQ(captureFrameState(drawing, snapshotPressedCodes(input), input, live, false, 0, 0).pad, PadLevels{});
+  EXPECT_EQ(captureFrameState(drawing, heldNow(input), input, live, {}, {}).pad, PadLevels{});
   // The pause ends with A and the trigger still held: they stay dark until pressed again,
   // the stick shows where it is, and nothing is counted again.
   setManualPause(input.pause, input, false);

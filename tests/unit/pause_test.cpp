@@ -243,7 +243,6 @@ TEST(Pause, ManualAndAutomaticAreSeparateAndEitherPauses) {
 TEST(Pause, ReleasingEverythingClearsKeysShiftAndWheels) {
   Hook hook;
   hook.send(160, true);
-  hook.input->leftShiftDown = true;
   addPressedCode(*hook.input, MouseLeft);
   recordWheelNotch(*hook.input, 0, 100);
   hook.input->redrawRequested = false;
@@ -251,7 +250,6 @@ TEST(Pause, ReleasingEverythingClearsKeysShiftAndWheels) {
   EXPECT_EQ(snapshotPressedCodes(*hook.input).count, 0u);
   PressedCodes released;
   EXPECT_EQ(takeFrameSnapshot(*hook.input, released).count, 0u);  // not even for one frame
-  EXPECT_FALSE(hook.input->leftShiftDown);
   EXPECT_EQ(hook.input->wheelCount[0], 0u);
   EXPECT_TRUE(hook.input->redrawRequested);
 }

@@ -9,6 +9,7 @@
 #include "config/live_settings.h"
 #include "input/input_record.h"
 #include "input/input_state.h"
+#include "held_codes.h"
 #include "platform/input_lock.h"
 
 namespace {
@@ -141,14 +142,14 @@ TEST_F(Records, TheCombinationFollowsTheSettingAndIsNotCounted) {
 TEST_F(Records, ShiftHeldOverAPauseDoesNotShiftTheLabels) {
   pauseByKeys();
   down(leftShiftKey);
-  EXPECT_FALSE(input.leftShiftDown);
+  EXPECT_FALSE(labelsShifted(input));
   pauseByKeys();
   down(leftShiftKey);  // its repeat after the pause
-  EXPECT_FALSE(input.leftShiftDown);
+  EXPECT_FALSE(labelsShifted(input));
   EXPECT_FALSE(lit(leftShiftKey));
   up(leftShiftKey);
   down(leftShiftKey);
-  EXPECT_TRUE(input.leftShiftDown);
+  EXPECT_TRUE(labelsShifted(input));
 }
 
 TEST(PrivacySettings, AbsentOrRefusedValuesReadAsTheirDefaultsAndNothingIsWritten) {

@@ -2,11 +2,15 @@
 // outlines, wheel counters, the indicator, and which keys go as one batch.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "config/config_store.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "recording_canvas.h"
 #include "render/frame.h"
+#include "render/frame_capture.h"
 
 namespace {
 
@@ -30,7 +34,7 @@ struct FrameFixture : ::testing::Test {
   FrameFixture() { loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config"); }
   void compose(bool capsLock = false) {
     recorder.calls.clear();
-    composeFrame(recorder.canvas(), layout, store, input, capsLock);
+    drawInputFrame(recorder.canvas(), layout, store, input, capsLock);
   }
   std::vector<std::wstring> labels() const {
     std::vector<std::wstring> texts;
@@ -140,13 +144,49 @@ TEST(ShiftedLabel, ShiftTurnedAroundByCapsLockForCapsKeys) {
     EXPECT_EQ(useShiftedLabel(c.capsKey, c.shift, c.capsLock), c.shifted) << c.capsKey << c.shift << c.capsLock;
 }
 
-TEST_F(FrameFixture, LabelsFollowShiftFlagsAndCapsLock) {
+TEST_F(FrameFixture, LabelsFollowAHeldShiftAndCapsLock) {
   layout.keys = {makeKey(65, 0, 0, 10, 10, L"a", L"A", true), makeKey(49, 0, 0, 10, 10, L"1", L"!")};
   compose(true);
   EXPECT_EQ(labels(), (std::vector<std::wstring>{L"A", L"1"}));
-  input.rightShiftDown = true;
+  addPressedCode(input, rightShiftKey);  // a Shift the layout does not show
   compose(true);
   EXPECT_EQ(labels(), (std::vector<std::wstring>{L"a", L"!"}));
+}
+
+// A frame shows a Shift pressed and released since the last one as a lit key, as any key,
+// but shifts the labels only for a Shift that is still held.
+TEST(FrameCapture, ShiftShiftsTheLabelsOnlyWhileHeld) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, bool>> events;  // code, down
+    bool litShift, shifted;
+  } cases[] = {
+      {"held", {{leftShiftKey, true}}, true, true},
+      {"pressed and released since the last frame", {{leftShiftKey, true}, {leftShiftKey, false}}, true, false},
+      {"the other Shift held", {{rightShiftKey, true}}, false, true},
+      {"the other pressed and released", {{rightShiftKey, true}, {rightShiftKey, false}}, false, false},
+      {"one released, the other held",
+       {{leftShiftKey, true}, {rightShiftKey, true}, {leftShiftKey, false}}, true, true},
+  };
+  KeyboardLayout layout;
+  layout.keys = {makeKey(leftShiftKey, 0, 0, 10, 10, L"s", L"S"), makeKey(65, 10, 0, 10, 10, L"a", L"A")};
+  const LayoutDrawing drawing = prepareLayoutDrawing(layout);
+  for (const Case& c : cases) {
+    InputState input;
+    takeFrameHeld(input);  // the previous frame
+    for (const auto& [code, down] : c.events) {
+      if (down) addPressedCode(input, code);
+      else removePressedCode(input, code);
+    }
+    const FrameState frame = captureFrameState(drawing, takeFrameHeld(input), input, LiveSettings{}, {}, {});
+    EXPECT_EQ(frame.held.test(leftShiftKey), c.litShift) << c.what;
+    EXPECT_EQ(frame.shiftDown, c.shifted) << c.what;
+    RecordingCanvas recorder;
+    composeFrame(recorder.canvas(), drawing, frame);
+    const std::vector<DrawCall> labels = recorder.ofKind(DrawCall::Label);
+    ASSERT_EQ(labels.size(), 2u) << c.what;
+    EXPECT_EQ(labels[1].text, c.shifted ? L"A" : L"a") << c.what;
+  }
 }
 
 TEST_F(FrameFixture, HeldWheelKeysShowTheirCountWhenAsked) {

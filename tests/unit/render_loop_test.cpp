@@ -10,6 +10,7 @@
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/render_loop.h"
+#include "recording_canvas.h"
 #include "silent_canvas.h"
 
 namespace {
@@ -167,8 +168,8 @@ TEST_F(ChangeFixture, EachChangeOfWhatIsShownPresentsOnce) {
   };
   const Case cases[] = {
       {"a key goes down", [](ChangeRig& f) { addPressedCode(f.input, 65); }},
-      {"Shift goes down", [](ChangeRig& f) { f.input.leftShiftDown = true; }},
-      {"right Shift goes down", [](ChangeRig& f) { f.input.rightShiftDown = true; }},
+      {"Shift goes down", [](ChangeRig& f) { addPressedCode(f.input, leftShiftKey); }},
+      {"a Shift the layout does not show goes down", [](ChangeRig& f) { addPressedCode(f.input, rightShiftKey); }},
       {"Caps Lock toggles", [](ChangeRig& f) { f.environment.capsLockOn = true; }},
       {"a wheel notch", [](ChangeRig& f) { recordWheelNotch(f.input, 0, 1000); }},
       {"the window is resized", [](ChangeRig& f) { f.environment.clientWidth = 800; }},
@@ -331,6 +332,143 @@ TEST_F(ChangeFixture, AFrameTheScreenDidNotTakeIsOwedAgain) {
   environment.canDraw = true;
   EXPECT_TRUE(pass());
   EXPECT_EQ(framesDrawn, 3);
+}
+
+namespace {
+
+// A viewer that composes each frame it is handed on its own recording canvas, as a second
+// renderer would; it can say that it owes the frame.
+struct RecordingViewer {
+  RecordingCanvas recorder;
+  FrameState last;
+  int frames = 0;
+  bool owes = false;
+  const RecordingCanvas* window = nullptr;  // when set: its calls at the moment of the handing
+  size_t windowCallsWhenHanded = 0;
+  FrameViewer viewer() {
+    return {this, [](void* self, const FrameState& frame, const LayoutDrawing& drawing, bool) {
+              RecordingViewer& v = *static_cast<RecordingViewer*>(self);
+              ++v.frames;
+              v.last = frame;
+              if (v.window) v.windowCallsWhenHanded = v.window->calls.size();
+              v.recorder.calls.clear();
+              composeFrame(v.recorder.canvas(), drawing, frame);
+              return !v.owes;
+            }};
+  }
+};
+
+bool sameCalls(const std::vector<DrawCall>& a, const std::vector<DrawCall>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const DrawCall &x = a[i], &y = b[i];
+    if (x.kind != y.kind || x.color != y.color || x.primitive != y.primitive ||
+        x.primitiveCount != y.primitiveCount || x.text != y.text || x.smallFont != y.smallFont ||
+        x.rect.left != y.rect.left || x.rect.top != y.rect.top || x.rect.right != y.rect.right ||
+        x.rect.bottom != y.rect.bottom || x.vertices.size() != y.vertices.size())
+      return false;
+    for (size_t v = 0; v < x.vertices.size(); ++v)
+      if (x.vertices[v].x != y.vertices[v].x || x.vertices[v].y != y.vertices[v].y ||
+          x.vertices[v].color != y.vertices[v].color)
+        return false;
+  }
+  return true;
+}
+
+struct ViewerRig : ChangeRig {
+  RecordingCanvas window;
+  RecordingViewer first, second;
+  FrameViewer viewers[2];
+  ViewerRig() {
+    platform.canvas = window.canvas();
+    first.window = &window;
+    viewers[0] = first.viewer();
+    viewers[1] = second.viewer();
+    platform.viewers = viewers;
+    platform.viewerCount = 2;
+  }
+  // Requests a frame and runs passes until it has been served; the window's presents.
+  size_t windowPresentsForOneRequest() {
+    const size_t before = window.ofKind(DrawCall::Present).size();
+    input.redrawRequested = true;
+    for (int i = 0; i < 3 && input.redrawRequested; ++i) pass(clock);
+    return window.ofKind(DrawCall::Present).size() - before;
+  }
+  ViewerRig(const ViewerRig&) = delete;
+  ViewerRig& operator=(const ViewerRig&) = delete;
+};
+
+struct ViewerFixture : ::testing::Test, ViewerRig {};
+
+}  // namespace
+
+// One capture per pass, handed to each viewer before the window composes it: the same draw
+// calls in all three, and a press made and released since the last pass is in all of them
+// (the list of such presses is emptied once, by the one capture).
+TEST_F(ViewerFixture, OneCapturedFrameGivesEveryViewerTheSameDrawCalls) {
+  addPressedCode(input, 65);
+  removePressedCode(input, 65);
+  addPressedCode(input, leftShiftKey);
+  input.redrawRequested = true;
+  EXPECT_TRUE(pass());
+  ASSERT_EQ(first.frames, 1);
+  ASSERT_EQ(second.frames, 1);
+  EXPECT_EQ(first.windowCallsWhenHanded, 0u);  // handed before the window began to draw
+  ASSERT_FALSE(first.recorder.calls.empty());
+  EXPECT_TRUE(sameCalls(first.recorder.calls, second.recorder.calls));
+  EXPECT_TRUE(sameCalls(first.recorder.calls, window.calls));
+  const std::vector<DrawCall> labels = first.recorder.ofKind(DrawCall::Label);
+  ASSERT_EQ(labels.size(), 3u);  // the indicator has none
+  EXPECT_EQ(labels[0].text, L"K");  // shifted
+  EXPECT_TRUE(loop.presented.held.test(65));
+  // The release of the quick press, asked for by that frame, reaches every viewer too.
+  window.calls.clear();
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(first.frames, 2);
+  EXPECT_EQ(second.frames, 2);
+  EXPECT_FALSE(loop.presented.held.test(65));
+  EXPECT_TRUE(sameCalls(second.recorder.calls, window.calls));
+}
+
+// Each keeps its own rule for a frame that shows nothing new: the window skips it, a viewer
+// is handed it and decides for itself; a viewer that owes its frame has it asked for again.
+TEST_F(ViewerFixture, TheWindowSkipsAnUnchangedFrameWhileViewersKeepTheirOwnRule) {
+  EXPECT_EQ(windowPresentsForOneRequest(), 1u);
+  EXPECT_EQ(windowPresentsForOneRequest(), 0u);
+  EXPECT_EQ(first.frames, 2);
+  second.owes = true;
+  input.redrawRequested = true;
+  EXPECT_TRUE(pass());
+  EXPECT_TRUE(input.redrawRequested);  // owed to the second viewer
+  second.owes = false;
+  EXPECT_TRUE(pass());
+  EXPECT_FALSE(input.redrawRequested);
+  EXPECT_EQ(second.frames, 4);
+  EXPECT_EQ(window.ofKind(DrawCall::Present).size(), 1u);
+}
+
+// Minimised, hidden or with its device in repair the window draws nothing, and the viewers
+// still get each frame; restored, the window draws what they were last handed.
+TEST_F(ViewerFixture, AViewerGetsFramesWhileTheWindowCannotDraw) {
+  for (bool askAgain : {false, true}) {
+    SCOPED_TRACE(askAgain ? "the window asks again" : "minimised");
+    ViewerRig f;
+    f.environment.canDraw = false;
+    f.environment.askAgain = askAgain;
+    addPressedCode(f.input, 65);
+    f.input.redrawRequested = true;
+    EXPECT_TRUE(f.pass());
+    EXPECT_EQ(f.first.frames, 1);
+    EXPECT_EQ(f.second.frames, 1);
+    EXPECT_TRUE(f.window.calls.empty());
+    EXPECT_EQ(f.input.redrawRequested.load(), askAgain);
+    EXPECT_TRUE(f.first.last.held.test(65));
+    EXPECT_FALSE(f.first.recorder.ofKind(DrawCall::Present).empty());
+    f.environment.canDraw = true;
+    f.input.redrawRequested = true;
+    EXPECT_TRUE(f.pass());
+    EXPECT_TRUE(sameCalls(f.first.recorder.calls, f.window.calls));
+  }
 }
 
 TEST(RenderPacing, APassWaitsForInputUntilItsTimeIsUp) {

@@ -17,6 +17,7 @@
 #include "recording_canvas.h"
 #include "render/badges.h"
 #include "render/frame.h"
+#include "render/frame_capture.h"
 #include "render/render_loop.h"
 
 namespace {
@@ -46,7 +47,7 @@ struct PrivacyFrame : ::testing::Test {
   ~PrivacyFrame() override { deleteInputLock(); }
   void compose() {
     recorder.calls.clear();
-    composeFrame(recorder.canvas(), layout, store, input, false);
+    drawInputFrame(recorder.canvas(), layout, store, input, false);
   }
   std::vector<DrawCall> labels() const { return recorder.ofKind(DrawCall::Label); }
   std::vector<std::wstring> texts() const {
@@ -142,7 +143,7 @@ TEST_F(PrivacyFrame, ACountThatDoesNotFitItsKeyIsShortened) {
     stored.keys.push_back({65, c.presses});
     loadPressCounts(counted->counts, stored);
     recorder.calls.clear();
-    composeFrame(recorder.canvas(), layout, store, *counted, false);
+    drawInputFrame(recorder.canvas(), layout, store, *counted, false);
     ASSERT_EQ(texts().size(), 2u);
     EXPECT_EQ(texts()[0], c.shown) << c.presses << " in " << c.width;
     EXPECT_TRUE(labels()[0].smallFont);

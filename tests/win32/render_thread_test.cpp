@@ -17,6 +17,8 @@
 #include "platform/input_lock.h"
 #include "render/device_state.h"
 #include "render/frame.h"
+#include "render/frame_capture.h"
+#include "render/render_loop.h"
 #include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
 #include "message_pump.h"
@@ -168,6 +170,54 @@ TEST_F(RenderThreadTest, APressIsPresentedAtOnceAndAPressReleasedWithinAPassStil
   EXPECT_EQ(counting.heldPerFrame, (std::vector<bool>{true, false}));
 }
 
+// A viewer besides the window, as a stream's: counts its frames and notes what the last
+// showed, for the test thread to read.
+struct NotingViewer {
+  std::atomic<int> frames{0};
+  std::atomic<bool> aHeld{false}, bHeld{false};
+  FrameViewer viewer() {
+    return {this, [](void* self, const FrameState& frame, const LayoutDrawing&, bool) {
+              NotingViewer& v = *static_cast<NotingViewer*>(self);
+              v.aHeld = frame.held.test(65);
+              v.bHeld = frame.held.test(66);
+              ++v.frames;
+              return true;
+            }};
+  }
+};
+
+TEST_F(RenderThreadTest, AViewerBesidesTheWindowGetsFramesWhileItIsMinimisedOrItsDeviceIsRepaired) {
+  NotingViewer noting;
+  const FrameViewer viewers[] = {noting.viewer()};
+  context.viewers = viewers;
+  context.viewerCount = 1;
+  start();
+  ASSERT_TRUE(pumpUntil([&] { return noting.frames >= 1; }, 2000));
+
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window));
+  pumpUntil([] { return false; }, 150);
+  const int presents = counting.presents;
+  addPressedCode(input, 65);
+  requestFrame(input);
+  EXPECT_TRUE(pumpUntil([&] { return noting.aHeld.load(); }, 2000)) << "no frame for the viewer while minimised";
+  pumpUntil([] { return false; }, 150);
+  EXPECT_EQ(counting.presents, presents);  // the minimised window draws nothing
+
+  // The device wanted by the main thread, which never repairs it here: the render thread
+  // lets go of it and waits, and the viewer still gets the frames.
+  ShowWindow(window, SW_RESTORE);
+  requestDeviceReset(handoff);
+  ASSERT_TRUE(pumpUntil([&] { return handoff.hold.load() == DeviceHold::MainThreadRepairs; }, 2000));
+  const int presentsBeforeB = counting.presents;
+  addPressedCode(input, 66);
+  requestFrame(input);
+  EXPECT_TRUE(pumpUntil([&] { return noting.bHeld.load(); }, 2000)) << "no frame for the viewer during the repair";
+  pumpUntil([] { return false; }, 150);
+  EXPECT_EQ(counting.presents, presentsBeforeB);  // the window draws nothing without its device
+  stopThread(5000);
+}
+
 // One frame of the shipped layout on the real device: faces in one list per batch, the
 // labels through the shared sprite, instead of a call per face and per label.
 TEST(FrameDeviceCalls, OneFrameOfTheShippedLayout) {
@@ -184,8 +234,11 @@ TEST(FrameDeviceCalls, OneFrameOfTheShippedLayout) {
   InputState input;
   addPressedCode(input, 65);
   const LayoutDrawing drawing = prepareLayoutDrawing(*layout);
-  const FrameState state = captureFrameState(drawing, snapshotPressedCodes(input), input, readLiveSettings(store),
-                                             false, 240, 100);
+  CaptureWindow client;
+  client.clientWidth = 240;
+  client.clientHeight = 100;
+  const FrameState state =
+      captureFrameState(drawing, heldNow(input), input, readLiveSettings(store), readFrameFonts(store), client);
   renderer.counts = RendererCallCounts{};
   ASSERT_TRUE(composeFrame(rendererCanvas(renderer), drawing, state));
   const RendererCallCounts counts = renderer.counts;

@@ -10,6 +10,7 @@
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
 #include "render/frame.h"
+#include "render/frame_capture.h"
 
 bool renderLayout(const RenderRequest& request, const ConfigStore& store, std::string& error) {
   std::unique_ptr<KeyboardLayout> layout = parseLayoutFile(request.layoutPath, true);
@@ -35,9 +36,14 @@ bool renderLayout(const RenderRequest& request, const ConfigStore& store, std::s
 
   auto input = std::make_unique<InputState>();
   for (int32_t code : request.held) addPressedCode(*input, code);
-  input->leftShiftDown = request.shift;
+  const LayoutDrawing drawing = prepareLayoutDrawing(*layout);
+  CaptureWindow window;
+  window.capsLockOn = request.capsLock;
+  FrameState frame =
+      captureFrameState(drawing, heldNow(*input), *input, readLiveSettings(store), readFrameFonts(store), window);
+  frame.shiftDown = request.shift;  // shifted labels as asked, whether or not a Shift key is held
 
-  composeFrame(cairoCanvas(target), *layout, store, *input, request.capsLock);
+  composeFrame(cairoCanvas(target), drawing, frame);
 
   cairo_surface_flush(surface);
   cairo_status_t status = cairo_surface_write_to_png(surface, request.outputPath.c_str());
