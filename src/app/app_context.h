@@ -15,11 +15,10 @@
 #include "config/stats_file.h"
 #include "layout/keyboard_layout.h"
 #include "platform/window_notice.h"
-#include "render/device_state.h"
 #include "render/render_thread.h"
+#include "render/window_renderer.h"
 #include "ui/window_context.h"
 
-struct Renderer;
 struct StreamServer;
 
 struct StreamSlot {
@@ -46,8 +45,10 @@ struct AppContext {
   WindowNotify notify;
   // What the window procedure and the settings dialog work on.
   WindowContext window;
-  Renderer* renderer = nullptr;
-  DeviceHandoff deviceHandoff;
+  // The window's renderer: chosen before the window is made (the window asks it whether
+  // a layered window shows its picture), made by the rendering step.
+  WindowRenderer windowRenderer;
+  bool windowRendererMade = false;
   // What the render thread works on, and the thread.
   RenderThreadContext rendering;
   HANDLE renderThread = nullptr;

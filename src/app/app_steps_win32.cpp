@@ -16,7 +16,7 @@
 #include "input/pad_thread.h"
 #include "input/press_counts.h"
 #include "platform/input_lock.h"
-#include "render/renderer_d3d9.h"
+#include "render/window_renderer.h"
 #include "ui/main_window.h"
 #include "ui/window_notices_win32.h"
 
@@ -35,32 +35,24 @@ void prepareWindowContext(AppContext& context) {
   window.restartRequested = &context.restartRequested;
   window.restartElevated = &context.restartElevated;
   window.elevated = context.elevated;
+  context.windowRenderer = chooseWindowRenderer(*context.store);
+  window.renderer = &context.windowRenderer;
   setWindowContext(&window);
 }
 
 bool startRendering(AppContext& context) {
-  context.renderer = new Renderer();
-  createRenderer(*context.renderer, context.mainWindow, *context.store);
-  if (!context.renderer->device) {
-    // A window that never shows anything would look like a hang.
-    releaseRenderer(*context.renderer);
-    delete context.renderer;
-    context.renderer = nullptr;
-    return false;
-  }
-  context.window.deviceHandoff = &context.deviceHandoff;
-  context.window.deviceMadeMinimised = IsIconic(context.mainWindow) != FALSE;
+  const WindowRenderer& renderer = context.windowRenderer;
+  // A window that never shows anything would look like a hang.
+  if (!renderer.create(renderer.self, context.mainWindow, *context.store, inputState)) return false;
+  context.windowRendererMade = true;
 
   RenderThreadContext& thread = context.rendering;
-  thread.renderer = context.renderer;
+  thread.renderer = &context.windowRenderer;
   thread.layout = context.layout.get();
   thread.store = context.store.get();
   thread.input = &inputState;
-  thread.window = context.mainWindow;
+  thread.notify = &context.notify;
   thread.exitRequested = &context.exitRequested;
-  thread.handoff = &context.deviceHandoff;
-  context.window.repairTarget = &thread;
-  context.window.repairDevice = [](void* target) { repairDevice(*static_cast<RenderThreadContext*>(target)); };
   // A thread that cannot be made is not acted on: the window then shows nothing new.
   context.renderThread = CreateThread(nullptr, 0, renderThreadMain, &thread, 0, nullptr);
   return true;
@@ -69,16 +61,14 @@ bool startRendering(AppContext& context) {
 void stopRendering(AppContext& context) {
   // The thread ends at its next pass once it sees the request.
   context.exitRequested = true;
-  // From here on the renderer goes away; a repair call still queued must find nothing.
-  context.window.repairDevice = nullptr;
   if (context.renderThread) {
     WaitForSingleObject(context.renderThread, INFINITE);
     CloseHandle(context.renderThread);
     context.renderThread = nullptr;
   }
-  if (context.renderer) releaseRenderer(*context.renderer);
-  delete context.renderer;
-  context.renderer = nullptr;
+  // From here on a repair still asked for finds nothing to do.
+  if (context.windowRendererMade) context.windowRenderer.release(context.windowRenderer.self);
+  context.windowRendererMade = false;
 }
 
 // The counts the hooks add to, from the last run. Counted only for a layout that shows a

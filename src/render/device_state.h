@@ -20,9 +20,6 @@ enum class DeviceRepair { None, Wait, Reset, Recreate };
 // working device (a new back-buffer size), `recreateAsked` a new device wanted on one.
 DeviceRepair repairFor(DeviceState state, bool resetAsked, bool recreateAsked = false);
 
-// The message the render thread posts to the main window when the device needs the main
-// thread (WM_APP + 0x56).
-constexpr uint32_t deviceRepairMessage = 0x8000 + 0x56;
 // While it waits, the render thread asks again after this many passes (about 0.26 s).
 constexpr int32_t repairRetryPasses = 8;
 // Passes skipped between tries to draw while the window is occluded.
@@ -58,7 +55,7 @@ struct DeviceHandoff {
 enum class PassGate {
   Draw,          // the device is the render thread's for this pass
   Wait,          // the main thread repairs or waits for the device: do not touch it
-  AskMainThread, // as Wait, and post deviceRepairMessage now
+  AskMainThread, // as Wait, and tell the window now (WindowNotice::RepairDevice)
 };
 
 // Called by the render thread at the start of each pass.
@@ -83,12 +80,12 @@ bool presentsHeldNow(const DeviceHandoff& handoff, uint32_t& ask);
 void notePresentHoldServed(DeviceHandoff& handoff, uint32_t ask);
 
 // Main thread: ask for a reset of a working device (for a new back-buffer size); the
-// render thread pauses at its next pass and the main thread resets on deviceRepairMessage.
+// render thread pauses at its next pass and the main thread resets when the window is told.
 void requestDeviceReset(DeviceHandoff& handoff);
 // The same for a new device (made while the window was minimised, its drawing surface may
 // keep the empty client size).
 void requestDeviceRecreate(DeviceHandoff& handoff);
-// Main thread, on deviceRepairMessage: whether the render thread has let go of the device.
+// Main thread, told RepairDevice: whether the render thread has let go of the device.
 bool mainThreadMayRepair(const DeviceHandoff& handoff);
 // Main thread, after the repair ran: true lets the render thread go on; false (the device
 // is still lost, or could not be made) keeps it waiting and asking again now and then.

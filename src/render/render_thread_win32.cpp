@@ -1,15 +1,15 @@
 // The render thread on Windows: its passes at their pace, woken early by input, with the
-// device handed to the main thread for repair.
+// window's renderer handed to the main thread for repair (told through the notify entry).
 #include <windows.h>
 
 #include "input/input_clock.h"
 #include "input/input_state.h"
 #include "input/input_upkeep.h"
-#include "render/device_state.h"
+#include "platform/window_notice.h"
 #include "render/frame.h"
 #include "render/render_loop.h"
 #include "render/render_thread.h"
-#include "render/renderer_d3d9.h"
+#include "render/window_renderer.h"
 
 namespace {
 
@@ -23,7 +23,6 @@ struct ThreadPass {
 FrameEnvironment readEnvironment(void* context) {
   const ThreadPass& pass = *static_cast<const ThreadPass*>(context);
   const RenderThreadContext& thread = *pass.thread;
-  HWND window = static_cast<HWND>(thread.window);
   FrameEnvironment environment;
   // Repaired meanwhile, the window is drawn again once the device is back.
   if (!pass.deviceInHand) {
@@ -31,29 +30,19 @@ FrameEnvironment readEnvironment(void* context) {
     environment.askAgain = true;
     return environment;
   }
-  if (IsIconic(window)) {
-    environment.canDraw = false;
-    return environment;
-  }
-  // A frame that nobody could see is owed again once the window shows.
-  if (!frameMayDraw(*thread.handoff)) {
-    environment.canDraw = false;
-    environment.askAgain = true;
-    return environment;
-  }
+  const WindowSurface surface = thread.renderer->surface(thread.renderer->self);
+  environment.canDraw = surface.canDraw;
+  environment.askAgain = surface.askAgain;
+  if (!surface.canDraw) return environment;
   environment.capsLockOn = thread.input->capsLockOn;
-  RECT client{};
-  if (GetClientRect(window, &client)) {
-    environment.clientWidth = client.right - client.left;
-    environment.clientHeight = client.bottom - client.top;
-  }
+  environment.clientWidth = surface.clientWidth;
+  environment.clientHeight = surface.clientHeight;
   return environment;
 }
 
-// A frame that a lost device dropped, or that an occluded window hid, is owed again.
 bool frameWasSeen(void* context) {
-  const RenderThreadContext& thread = *static_cast<const ThreadPass*>(context)->thread;
-  return !noteFramePresented(*thread.handoff, thread.renderer->presentState);
+  const WindowRenderer& renderer = *static_cast<const ThreadPass*>(context)->thread->renderer;
+  return renderer.frameWasSeen(renderer.self);
 }
 
 // A millisecond clock that does not step with the system time.
@@ -82,13 +71,14 @@ void setWakeEvent(void* event) { SetEvent(static_cast<HANDLE>(event)); }
 DWORD WINAPI renderThreadMain(LPVOID parameter) {
   const RenderThreadContext* thread = static_cast<const RenderThreadContext*>(parameter);
   if (!thread || !thread->exitRequested || *thread->exitRequested || !thread->renderer || !thread->layout ||
-      !thread->store || !thread->input || !thread->handoff)
+      !thread->store || !thread->input || !thread->notify)
     return 0;
+  const WindowRenderer& renderer = *thread->renderer;
   ThreadPass pass;
   pass.thread = thread;
   RenderPlatform platform;
   platform.context = &pass;
-  platform.canvas = thread->canvas ? *thread->canvas : rendererCanvas(*thread->renderer);
+  platform.canvas = thread->canvas ? *thread->canvas : renderer.canvas(renderer.self);
   platform.readEnvironment = readEnvironment;
   platform.stop = thread->exitRequested;
   platform.frameWasSeen = frameWasSeen;
@@ -105,18 +95,10 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
   bool anyFrameServed = false;
   int32_t lastFramePassStart = 0;
   HWND lastForeground = GetForegroundWindow();
-  thread->handoff->passesRunning = true;
-  uint32_t holdServed = thread->handoff->presentHoldServed.load();
   for (;;) {
     const int32_t passStart = passClockMs();
-    uint32_t holdAsked = 0;
-    const bool held = presentsHeldNow(*thread->handoff, holdAsked);
-    if (held && holdAsked != holdServed) {
-      waitForQueuedPresents(*thread->renderer);
-      notePresentHoldServed(*thread->handoff, holdServed = holdAsked);
-    }
-    PassGate gate = held ? PassGate::Wait : devicePassGate(*thread->handoff);
-    if (gate == PassGate::AskMainThread) PostMessageW(static_cast<HWND>(thread->window), deviceRepairMessage, 0, 0);
+    PassGate gate = renderer.beginPass(renderer.self);
+    if (gate == PassGate::AskMainThread) notifyWindow(*thread->notify, WindowNotice::RepairDevice);
     // Passes that wait for the device or a hold keep their pace too: input only wakes
     // drawing. They run only for viewers besides the window, which get their frames meanwhile.
     bool countsAsFramePass = gate != PassGate::Draw;
@@ -131,7 +113,7 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
     if ((!firstFrameAnnounced && thread->input->firstFrameDrawn) || foreground != lastForeground) {
       firstFrameAnnounced = firstFrameAnnounced || thread->input->firstFrameDrawn;
       lastForeground = foreground;
-      PostMessageW(static_cast<HWND>(thread->window), capsLockCheckMessage, 0, 0);
+      notifyWindow(*thread->notify, WindowNotice::CheckCapsLock);
     }
     if (countsAsFramePass) {
       anyFrameServed = true;
@@ -148,26 +130,6 @@ DWORD WINAPI renderThreadMain(LPVOID parameter) {
     }
     if (*thread->exitRequested) break;
   }
-  thread->handoff->passesRunning = false;
+  renderer.endPasses(renderer.self);
   return 0;
-}
-
-void holdPresents(DeviceHandoff& handoff) {
-  const uint32_t ask = askPresentHold(handoff);
-  SetEvent(wakeEvent());  // served at once, not after the rest of the pass
-  constexpr int triesOfOneMs = 1000;
-  for (int i = 0; i < triesOfOneMs && !presentHoldReached(handoff, ask); ++i) Sleep(1);
-}
-
-void resumePresents(DeviceHandoff& handoff) {
-  releasePresentHold(handoff);
-  SetEvent(wakeEvent());
-}
-
-void repairDevice(RenderThreadContext& context) {
-  if (!context.handoff || !context.renderer || !mainThreadMayRepair(*context.handoff)) return;
-  bool repaired = repairRenderer(*context.renderer, context.handoff->resetAsked, context.handoff->recreateAsked);
-  // The new or reset device's back buffer holds nothing yet, whatever the input shows.
-  if (repaired) requestFrame(*context.input, FrameRequest::Repaint);
-  finishDeviceRepair(*context.handoff, repaired);
 }

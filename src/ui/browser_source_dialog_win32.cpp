@@ -7,7 +7,7 @@
 #include "config/config_store.h"
 #include "config/optional_settings.h"
 #include "layout/keyboard_layout.h"
-#include "render/render_thread.h"
+#include "render/window_renderer.h"
 #include "ui/resource_ids.h"
 #include "ui/window_context.h"
 
@@ -73,7 +73,7 @@ BOOL fill(HWND dialog) {
 }
 
 void close(HWND dialog) {
-  if (windowContext().deviceHandoff) holdPresents(*windowContext().deviceHandoff);
+  if (const WindowRenderer* renderer = windowContext().renderer) renderer->holdPresents(renderer->self);
   EndDialog(dialog, IDCANCEL);
 }
 
@@ -132,8 +132,8 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 void openBrowserSourceDialog(HWND owner) {
   // As with the settings dialog: no present while its windows come and go (released at the
   // owner's WM_ENTERIDLE and here).
-  if (windowContext().deviceHandoff) holdPresents(*windowContext().deviceHandoff);
+  if (const WindowRenderer* renderer = windowContext().renderer) renderer->holdPresents(renderer->self);
   DialogBoxParamW(static_cast<HINSTANCE>(windowContext().instance), MAKEINTRESOURCEW(IDD_BROWSER_SOURCE), owner,
                   dialogProc, 0);
-  if (windowContext().deviceHandoff) resumePresents(*windowContext().deviceHandoff);
+  if (const WindowRenderer* renderer = windowContext().renderer) renderer->resumePresents(renderer->self);
 }

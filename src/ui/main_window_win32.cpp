@@ -12,9 +12,9 @@
 #include "input/pause.h"
 #include "input/input_upkeep.h"
 #include "platform/int32_range.h"
-#include "render/device_state.h"
+#include "platform/window_notice.h"
 #include "render/display_dpi.h"
-#include "render/render_thread.h"
+#include "render/window_renderer.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
 #include "ui/window_context.h"
@@ -175,24 +175,17 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     case WM_DPICHANGED: {
       // Moved to a monitor of another scale: take the size Windows suggests for it (the
-      // aspect rule keeps the proportions), then have the device reset to the new client
-      // size and the fonts made at the new scale, on this thread while the render thread waits.
+      // aspect rule keeps the proportions), then tell the renderer (Direct3D resets its
+      // device to the new client size and makes its fonts at the new scale).
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       if (suggested)
         SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      if (context->deviceHandoff) requestDeviceReset(*context->deviceHandoff);
+      if (const WindowRenderer* renderer = context->renderer) renderer->dpiChanged(renderer->self);
       return 0;
     }
     case windowNoticeMessage:
       carryOutNotice(window, static_cast<WindowNotice>(wParam), static_cast<int32_t>(lParam));
-      return 0;
-    // The render thread's own two messages, until it tells through the notify entry too.
-    case deviceRepairMessage:
-      carryOutNotice(window, WindowNotice::RepairDevice, 0);
-      return 0;
-    case capsLockCheckMessage:
-      carryOutNotice(window, WindowNotice::CheckCapsLock, 0);
       return 0;
     case WM_WTSSESSION_CHANGE:
       if (wParam == WTS_SESSION_UNLOCK) rereadCapsLock(*context->input);
@@ -204,11 +197,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       break;
     case WM_SIZE:
-      if (wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0 && context->deviceMadeMinimised &&
-          context->deviceHandoff) {
-        context->deviceMadeMinimised = false;
-        requestDeviceRecreate(*context->deviceHandoff);
-      }
+      if (const WindowRenderer* renderer = context->renderer)
+        if (wParam != SIZE_MINIMIZED && LOWORD(lParam) > 0 && HIWORD(lParam) > 0) renderer->resize(renderer->self);
       break;
     case WM_QUERYENDSESSION:
       return TRUE;

@@ -11,7 +11,7 @@
 #include "layout/keyboard_layout.h"
 #include "config/text_ops.h"
 #include "render/font_settings.h"
-#include "render/render_thread.h"
+#include "render/window_renderer.h"
 #include "ui/dialog_placement.h"
 #include "ui/layout_catalog.h"
 #include "ui/resource_ids.h"
@@ -210,10 +210,11 @@ BOOL fillSettingsDialog(HWND dialog) {
   return TRUE;
 }
 
-// The dialog's windows come and go with no present under way (see holdPresents); the hold
-// ends once the dialog is up and idle (WM_ENTERIDLE to the main window) and once it is gone.
+// The dialog's windows come and go with no present under way (the window renderer's
+// holdPresents); the hold ends once the dialog is up and idle (WM_ENTERIDLE to the main
+// window) and once it is gone.
 void holdPresentsForDialog() {
-  if (windowContext().deviceHandoff) holdPresents(*windowContext().deviceHandoff);
+  if (const WindowRenderer* renderer = windowContext().renderer) renderer->holdPresents(renderer->self);
 }
 
 void closeSettingsDialog(HWND dialog) {
@@ -306,7 +307,7 @@ void openSettingsDialog(HWND owner) {
 }
 
 void settingsDialogIdle() {
-  if (windowContext().deviceHandoff) resumePresents(*windowContext().deviceHandoff);
+  if (const WindowRenderer* renderer = windowContext().renderer) renderer->resumePresents(renderer->self);
 }
 
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,10 +9,10 @@
 #include "ui/window_options.h"
 
 struct ConfigStore;
-struct DeviceHandoff;
 struct InputState;
 struct KeyboardLayout;
 struct StatsWriter;
+struct WindowRenderer;
 
 // What the "Browser source" dialog acts through: the app's, set while its step runs.
 struct BrowserSourceControl {
@@ -44,13 +44,9 @@ struct WindowContext {
   // The session ends (sign-out, shutdown): the settings are saved already and no box may
   // hold the end up.
   bool sessionEnding = false;
-  // Who may use the Direct3D device; set when the device was made while the window was
-  // minimised, so the first restore asks for a new one.
-  DeviceHandoff* deviceHandoff = nullptr;
-  bool deviceMadeMinimised = false;
-  // Run on the render thread's call for a device repair (deviceRepairMessage).
-  void (*repairDevice)(void* target) = nullptr;
-  void* repairTarget = nullptr;
+  // The window's renderer, told of new sizes, DPI changes and the repairs it asked for;
+  // its entries do nothing before it is made and after it is released.
+  const WindowRenderer* renderer = nullptr;
   BrowserSourceControl browserSource;
   // Writes the press counts; saved at a session end like the settings.
   StatsWriter* stats = nullptr;

@@ -6,6 +6,7 @@
 #include "input/input_state.h"
 #include "input/input_upkeep.h"
 #include "input/pause.h"
+#include "render/window_renderer.h"
 #include "ui/window_context.h"
 
 namespace {
@@ -42,7 +43,7 @@ void carryOutNotice(HWND window, WindowNotice notice, int32_t value) {
       SetWindowTextW(window, formatInt(value).c_str());
       break;
     case WindowNotice::RepairDevice:
-      if (context.repairDevice) context.repairDevice(context.repairTarget);
+      if (const WindowRenderer* renderer = context.renderer) renderer->repair(renderer->self);
       break;
     case WindowNotice::CheckCapsLock:
       // Caps Lock presses the hook cannot see (before the first frame, on the lock screen)

@@ -33,8 +33,6 @@ int32_t clampOpacity(int32_t percent) { return std::min(maximumOpacity, std::max
 
 uint8_t alphaForOpacity(int32_t percent) { return static_cast<uint8_t>(clampOpacity(percent) * 255 / 100); }
 
-bool layeredWindowsNeedComposition(uint32_t major, uint32_t minor) { return major < 6 || (major == 6 && minor <= 1); }
-
 WindowOptions effectiveOptions(const WindowOptions& chosen, bool layeredAvailable) {
   WindowOptions effective = chosen;
   effective.opacity = clampOpacity(chosen.opacity);

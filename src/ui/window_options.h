@@ -46,10 +46,6 @@ int32_t clampOpacity(int32_t percent);
 // SetLayeredWindowAttributes' alpha: clamped percent * 255 / 100, rounded down.
 uint8_t alphaForOpacity(int32_t percent);
 
-// Direct3D content shows in a layered window only where the desktop is composed: always
-// from Windows 8 on, on Windows 7 only while composition is on.
-bool layeredWindowsNeedComposition(uint32_t major, uint32_t minor);
-
 // The options as the window can carry them: without layered windows it stays opaque and
 // clickable, whatever the settings ask.
 WindowOptions effectiveOptions(const WindowOptions& chosen, bool layeredAvailable);

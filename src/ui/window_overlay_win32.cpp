@@ -1,13 +1,12 @@
 // The overlay options on the real window (see window_overlay_win32.h).
 #include "ui/window_overlay_win32.h"
 
-#include <versionhelpers.h>
-
 #include <vector>
 
 #include "config/config_store.h"
 #include "input/input_state.h"
 #include "platform/system_library_win32.h"
+#include "render/window_renderer.h"
 #include "ui/tray_icon_win32.h"
 #include "ui/window_context.h"
 #include "ui/window_frame_win32.h"
@@ -23,15 +22,11 @@ WindowOptionsState* preparedOptions() {
 constexpr UINT_PTR topmostTimerId = 0x4B56;
 constexpr UINT topmostCheckMilliseconds = 1000;
 
-// Without composition Windows 7 cannot show Direct3D content in a layered window. The call
-// exists only from Vista on, and it is asked only where the answer matters.
-bool layeredWindowsShow() {
-  if (IsWindows8OrGreater()) return true;
-  using DwmIsCompositionEnabledFunction = HRESULT(WINAPI*)(BOOL*);
-  static const auto isCompositionEnabled =
-      systemFunction<DwmIsCompositionEnabledFunction>(L"dwmapi.dll", "DwmIsCompositionEnabled");
-  BOOL enabled = FALSE;
-  return isCompositionEnabled && SUCCEEDED(isCompositionEnabled(&enabled)) && enabled;
+// Whether the picture shows in a layered window is the renderer's answer (Direct3D needs
+// the desktop composed); a window without a renderer draws nothing to lose.
+bool layeredWindowsShow(const WindowContext& context) {
+  const WindowRenderer* renderer = context.renderer;
+  return !renderer || renderer->layeredShowsPicture(renderer->self);
 }
 
 DWORD exStyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)); }
@@ -138,7 +133,7 @@ void checkTopmost(HWND window, const WindowOptionsState& room) {
 void prepareWindowOptions(WindowContext& context) {
   WindowOptionsState& room = context.windowOptions;
   room.chosen = readWindowOptions(*context.store);
-  room.layeredAvailable = layeredWindowsShow();
+  room.layeredAvailable = layeredWindowsShow(context);
   room.prepared = true;
 }
 
@@ -215,7 +210,7 @@ bool handleWindowOverlayMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DWMCOMPOSITIONCHANGED: {
       // Windows 7 switched between Aero and Basic: layered windows show or stop showing.
       const WindowOptions before = effectiveWindowOptions(*room);
-      room->layeredAvailable = layeredWindowsShow();
+      room->layeredAvailable = layeredWindowsShow(*windowContextInUse());
       const WindowOptions after = effectiveWindowOptions(*room);
       if (after != before) applyOptions(window, *room, before, after);
       return false;

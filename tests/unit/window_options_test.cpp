@@ -121,13 +121,6 @@ TEST(WindowOptions, WithoutLayeredWindowsTheWindowStaysOpaqueAndClickable) {
   EXPECT_EQ(effectiveOptions(WindowOptions{false, false, false, 3}, true).opacity, 20);
 }
 
-TEST(WindowOptions, OnlyWindows7AndEarlierNeedComposition) {
-  EXPECT_TRUE(layeredWindowsNeedComposition(6, 1));
-  EXPECT_TRUE(layeredWindowsNeedComposition(6, 0));
-  EXPECT_FALSE(layeredWindowsNeedComposition(6, 2));
-  EXPECT_FALSE(layeredWindowsNeedComposition(6, 3));
-  EXPECT_FALSE(layeredWindowsNeedComposition(10, 0));
-}
 
 TEST(WindowOptions, RunningStylesChangeOnlyTheirOwnBits) {
   using namespace window_style;

@@ -72,9 +72,16 @@ DeviceState scriptedCheck(Renderer& renderer) {
   return state;
 }
 
+// The render thread's RepairDevice notice, as the main window turns it into a message.
+constexpr UINT repairMessage = WM_APP + 0x56;
+
+void postRepair(void* window, WindowNotice notice, int32_t) {
+  if (notice == WindowNotice::RepairDevice) PostMessageW(static_cast<HWND>(window), repairMessage, 0, 0);
+}
+
 LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == deviceRepairMessage) {
-    if (running) repairDevice(*running);
+  if (message == repairMessage) {
+    if (running) running->renderer->repair(running->renderer->self);
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -137,8 +144,10 @@ struct DeviceRecoveryTest : ::testing::Test, RenderThreadParts {
   void start(int showCommand = SW_SHOWNORMAL) {
     window = createDeviceWindow(showCommand);
     ASSERT_NE(window, nullptr);
-    createRenderer(renderer, window, store);
+    ASSERT_TRUE(windowRenderer.create(windowRenderer.self, window, store, input));
     ASSERT_NE(renderer.device, nullptr);
+    notify.context = window;
+    notify.notify = postRepair;
     renderer.seam.present = scriptedPresent;
     renderer.seam.check = scriptedCheck;
     wire();
@@ -150,7 +159,7 @@ struct DeviceRecoveryTest : ::testing::Test, RenderThreadParts {
   void TearDown() override {
     stopThread(INFINITE);
     running = nullptr;
-    releaseRenderer(renderer);
+    windowRenderer.release(windowRenderer.self);
     if (window) DestroyWindow(window);
     deleteInputLock();
     script = nullptr;

@@ -15,6 +15,7 @@
 #include "render/device_state.h"
 #include "render/display_dpi.h"
 #include "render/renderer_d3d9.h"
+#include "render/window_renderer_d3d9.h"
 #include "ui/main_window.h"
 #include "ui/resource_ids.h"
 #include "ui/window_rules.h"
@@ -91,8 +92,10 @@ TEST_F(ScaledRenderer, ResetThatFindsAnotherDpiMakesTheFontsAgainAtIt) {
 
 TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
   MainWindowRig rig;
-  DeviceHandoff handoff;
-  rig.context.deviceHandoff = &handoff;
+  Direct3DWindow direct3D;
+  direct3D.made = true;  // as if its device were made: what the window tells it is tested here
+  const WindowRenderer renderer = direct3DWindowRenderer(direct3D);
+  rig.context.renderer = &renderer;
   rig.context.keepClientRatio = true;
   HWND window = createTestWindow(L"KeyvistaDpiTest", mainWindowProc, WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, 40, 40,
                                  310, 110);
@@ -114,8 +117,8 @@ TEST(MainWindowDpi, DpiChangeTakesTheSuggestedRectangleAndAsksForADeviceReset) {
   double frameWidth = (now.right - now.left) - client.right, frameHeight = (now.bottom - now.top) - client.bottom;
   double ratio = (layoutOuter.width - frameWidth) / (layoutOuter.height - frameHeight);
   EXPECT_NEAR(client.bottom, client.right / ratio, 1.0);
-  EXPECT_TRUE(handoff.resetAsked);
-  EXPECT_EQ(handoff.hold.load(), DeviceHold::RepairWanted);
+  EXPECT_TRUE(direct3D.handoff.resetAsked);
+  EXPECT_EQ(direct3D.handoff.hold.load(), DeviceHold::RepairWanted);
   EXPECT_FALSE(rig.exitRequested);
   DestroyWindow(window);
 }

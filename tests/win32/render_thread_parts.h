@@ -8,30 +8,36 @@
 #include "config/config_store.h"
 #include "input/input_state.h"
 #include "layout/keyboard_layout.h"
+#include "platform/window_notice.h"
 #include "render/device_state.h"
 #include "render/render_thread.h"
 #include "render/renderer_d3d9.h"
+#include "render/window_renderer_d3d9.h"
 
 struct RenderThreadParts {
   ConfigStore store;
   KeyboardLayout layout;
   InputState input;
-  Renderer renderer;
-  DeviceHandoff handoff;
+  // The window renderer on Direct3D, its device and its hand-over within reach.
+  Direct3DWindow direct3D;
+  Renderer& renderer = direct3D.renderer;
+  DeviceHandoff& handoff = direct3D.handoff;
+  WindowRenderer windowRenderer = direct3DWindowRenderer(direct3D);
+  // What the render thread tells the window; a test installs the window's answer.
+  WindowNotify notify;
   std::atomic<bool> exitRequested{false};
   RenderThreadContext context;
   HWND window = nullptr;
   HANDLE thread = nullptr;
 
-  // The record for `window` and the renderer made on it; `canvas` null: the renderer's own.
+  // The record for the renderer made on `window`; `canvas` null: the renderer's own.
   void wire(const Canvas* canvas = nullptr) {
-    context.renderer = &renderer;
+    context.renderer = &windowRenderer;
     context.layout = &layout;
     context.store = &store;
     context.input = &input;
-    context.window = window;
+    context.notify = &notify;
     context.exitRequested = &exitRequested;
-    context.handoff = &handoff;
     context.canvas = canvas;
   }
   bool startThread() {

@@ -12,6 +12,7 @@
 #include "config/config_store.h"
 #include "input/input_state.h"
 #include "render/renderer_d3d9.h"
+#include "render/window_renderer_d3d9.h"
 #include "message_pump.h"
 
 namespace {
@@ -75,6 +76,11 @@ struct StepsTest : ::testing::Test {
   }
 };
 
+// The window renderer this build chooses: Direct3D 9.
+const Direct3DWindow& direct3DOf(const AppContext& app) {
+  return *static_cast<const Direct3DWindow*>(app.windowRenderer.self);
+}
+
 TEST_F(StepsTest, AFailureAtTheHooksEndsTheRenderThreadReleasesTheRendererAndHidesTheWindow) {
   failing = StartStep::InputHooks;
   StartupOutcome outcome = startInOrder(actions());
@@ -91,7 +97,8 @@ TEST_F(StepsTest, AFailureAtTheHooksEndsTheRenderThreadReleasesTheRendererAndHid
                                              StartStep::Window, StartStep::InputLock}));
   EXPECT_EQ(WaitForSingleObject(threadSeen, 0), WAIT_OBJECT_0);
   EXPECT_EQ(app.renderThread, nullptr);
-  EXPECT_EQ(app.renderer, nullptr);
+  EXPECT_FALSE(app.windowRendererMade);
+  EXPECT_EQ(direct3DOf(app).renderer.device, nullptr);
   ASSERT_NE(app.mainWindow, nullptr);
   EXPECT_FALSE(IsWindowVisible(app.mainWindow));
   EXPECT_TRUE(app.exitRequested);
@@ -105,7 +112,7 @@ TEST_F(StepsTest, ALockThatCannotBeMadeEndsBeforeAnyWindow) {
   EXPECT_TRUE(started.empty());
   EXPECT_TRUE(stopped.empty());
   EXPECT_EQ(app.mainWindow, nullptr);
-  EXPECT_EQ(app.renderer, nullptr);
+  EXPECT_FALSE(app.windowRendererMade);
 }
 
 TEST_F(StepsTest, EveryStepStartsAndTheOneTeardownTakesThemAllDown) {
@@ -114,8 +121,8 @@ TEST_F(StepsTest, EveryStepStartsAndTheOneTeardownTakesThemAllDown) {
   ASSERT_EQ(outcome.started, startupStepCount);
   ASSERT_NE(app.mainWindow, nullptr);
   EXPECT_TRUE(IsWindowVisible(app.mainWindow));
-  ASSERT_NE(app.renderer, nullptr);
-  EXPECT_NE(app.renderer->device, nullptr);
+  ASSERT_TRUE(app.windowRendererMade);
+  EXPECT_NE(direct3DOf(app).renderer.device, nullptr);
   ASSERT_NE(app.renderThread, nullptr);
   ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), app.renderThread, GetCurrentProcess(), &threadSeen, SYNCHRONIZE,
                               FALSE, 0));
@@ -131,7 +138,8 @@ TEST_F(StepsTest, EveryStepStartsAndTheOneTeardownTakesThemAllDown) {
                                              StartStep::PressCounts, StartStep::Rendering, StartStep::Window,
                                              StartStep::InputLock}));
   EXPECT_EQ(WaitForSingleObject(threadSeen, 0), WAIT_OBJECT_0);
-  EXPECT_EQ(app.renderer, nullptr);
+  EXPECT_FALSE(app.windowRendererMade);
+  EXPECT_EQ(direct3DOf(app).renderer.device, nullptr);
   EXPECT_FALSE(IsWindowVisible(app.mainWindow));
 }
 

@@ -1,0 +1,4 @@
+// The plain rules behind the window renderers' entries.
+#include "render/window_renderer.h"
+
+bool layeredWindowsNeedComposition(uint32_t major, uint32_t minor) { return major < 6 || (major == 6 && minor <= 1); }
