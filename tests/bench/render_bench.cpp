@@ -16,6 +16,7 @@
 #include "render/frame.h"
 #include "render/frame_capture.h"
 #include "render/render_loop.h"
+#include "shipped_layout.h"
 
 namespace {
 
@@ -101,13 +102,10 @@ Canvas countingCanvas(CallCounts& counts) {
 
 // One full frame of the shipped layout with the default settings and a key held.
 void ComposeUsIntlFrame(benchmark::State& state) {
-  std::unique_ptr<KeyboardLayout> layout = parseLayoutFile(KEYVISTA_LAYOUTS_DIR L"/us_intl.kb", true);
-  if (!layout) {
-    state.SkipWithError("layouts/us_intl.kb not found");
-    return;
-  }
+  std::unique_ptr<KeyboardLayout> layout = shippedUsIntl(state);
+  if (!layout) return;
   ConfigStore store;
-  loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+  loadDefaultSettings(store);
   InputState input;
   addPressedCode(input, 65);
   CallCounts counts;
@@ -179,13 +177,10 @@ struct CopyingViewer {
 // A frame of the shipped layout with per-key counts (the largest FrameState a layout of its
 // size makes) handed to a copying viewer, as the render pass hands it.
 void HandFrameToCopyingViewer(benchmark::State& state) {
-  std::unique_ptr<KeyboardLayout> layout = parseLayoutFile(KEYVISTA_LAYOUTS_DIR L"/us_intl.kb", true);
-  if (!layout) {
-    state.SkipWithError("layouts/us_intl.kb not found");
-    return;
-  }
+  std::unique_ptr<KeyboardLayout> layout = shippedUsIntl(state);
+  if (!layout) return;
   ConfigStore store;
-  loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+  loadDefaultSettings(store);
   setInt(store, L"keyCounts", 1);
   InputState input;
   for (int32_t code : {16, 65, 66}) addPressedCode(input, code);

@@ -15,6 +15,7 @@
 #include "render/frame_capture.h"
 #include "render/software_canvas.h"
 #include "render/software_raster.h"
+#include "shipped_layout.h"
 
 namespace {
 
@@ -30,13 +31,10 @@ bool blotCoverage(void*, const GlyphKey& key, std::vector<uint8_t>& coverage) {
 }
 
 void SoftwareUsIntlFrame(benchmark::State& state) {
-  std::unique_ptr<KeyboardLayout> layout = parseLayoutFile(KEYVISTA_LAYOUTS_DIR L"/us_intl.kb", true);
-  if (!layout) {
-    state.SkipWithError("layouts/us_intl.kb not found");
-    return;
-  }
+  std::unique_ptr<KeyboardLayout> layout = shippedUsIntl(state);
+  if (!layout) return;
   ConfigStore store;
-  loadConfigStore(store, L"/nonexistent-keyvista/Keyvista.config");
+  loadDefaultSettings(store);
   setInt(store, L"outline", 1);
   InputState input;
   for (int32_t code : {16, 65, 66}) addPressedCode(input, code);
