@@ -591,7 +591,7 @@ def wineserver_pids(wine):
             continue
         try:
             with open("/proc/%s/comm" % pid) as f:
-                if f.read().strip() != "wineserver":
+                if not f.read().startswith("wineserver"):  # wineserver64 on 64-bit hosts
                     continue
             with open("/proc/%s/environ" % pid, "rb") as f:
                 env = f.read().split(b"\0")
