@@ -318,6 +318,7 @@ EMSCRIPTEN_KEEPALIVE const char* kv_live_frame(const double* numbers, int count)
   }
   state.clientWidth = layout.width;
   state.clientHeight = layout.height;
+  state.fonts = FrameFonts{readLargeFontSettings(settings), readSmallFontSettings(settings)};
   DrawRecording recording;
   composeFrame(recordingCanvas(recording), drawing, state);
   return hand(drawOpsJson(recording));

@@ -15,6 +15,7 @@
 #include "config/stats_file.h"
 #include "layout/keyboard_layout.h"
 #include "platform/window_notice.h"
+#include "render/render_loop.h"
 #include "render/render_thread.h"
 #include "render/window_renderer.h"
 #include "ui/window_context.h"
@@ -58,6 +59,8 @@ struct AppContext {
   // The browser source's server while it runs (null: off), as the render thread's viewer
   // finds it: the viewer only tries the lock, whoever swaps the server takes it.
   StreamSlot streamSlot;
+  // The render thread's viewer that hands each frame to it (app/browser_source_win32.h).
+  FrameViewer streamViewer;
 
   // How many steps of the start-up order are running, for the teardown.
   size_t startedSteps = 0;

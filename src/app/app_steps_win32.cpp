@@ -53,6 +53,12 @@ bool startRendering(AppContext& context) {
   thread.input = &inputState;
   thread.notify = &context.notify;
   thread.exitRequested = &context.exitRequested;
+  // The browser source is one more viewer, also while it serves nothing, so that turning it
+  // on in its dialog streams at once; with no server it returns at once. It only captures
+  // on the frame requests that input makes, so an idle Keyvista stays idle.
+  context.streamViewer = FrameViewer{&context.streamSlot, takeStreamFrame};
+  thread.viewers = &context.streamViewer;
+  thread.viewerCount = 1;
   // A thread that cannot be made is not acted on: the window then shows nothing new.
   context.renderThread = CreateThread(nullptr, 0, renderThreadMain, &thread, 0, nullptr);
   return true;

@@ -133,7 +133,7 @@ std::vector<std::wstring> addresses(void* target) {
 
 }  // namespace
 
-bool takeStreamFrame(void* slot, const FrameState& frame) {
+bool takeStreamFrame(void* slot, const FrameState& frame, const LayoutDrawing&, bool) {
   StreamSlot& s = *static_cast<StreamSlot*>(slot);
   // Never waits: while the dialog swaps the server, this one frame is not streamed.
   if (!s.lock.try_lock()) return true;

@@ -123,6 +123,23 @@ void appendBase64(std::string& out, std::string_view bytes) {
   out += '"';
 }
 
+void appendFont(std::string& out, const FontSettings& font) {
+  const auto& [name, width, height] = font;
+  out += '{';
+  appendField(out, "name"), appendJsonString(out, wideToUtf8(name));
+  appendField(out, "width"), appendNumber(out, int64_t{width});
+  appendField(out, "height"), appendNumber(out, int64_t{height});
+  out += '}';
+}
+
+void appendFonts(std::string& out, const FrameFonts& fonts) {
+  const auto& [large, small] = fonts;
+  out += '{';
+  appendField(out, "large"), appendFont(out, large);
+  appendField(out, "small"), appendFont(out, small);
+  out += '}';
+}
+
 }  // namespace
 
 bool isStreamDisplaySetting(std::wstring_view key) {
@@ -165,7 +182,6 @@ std::string encodeStreamFrame(const FrameState& state) {
   const auto& [held, shiftDown, capsLockOn, wheelCount, speedX, speedY, pad, clientWidth, clientHeight, colors,
                indicator, fonts, paused, noController, counters, keyCounts, glow] = state;
   (void)clientWidth, (void)clientHeight;  // the page's canvas has its own
-  (void)fonts;  // the hello's settings name them already
   const auto& [trigger, stick] = pad;
   const bool live = !paused;
 
@@ -214,6 +230,7 @@ std::string encodeStreamFrame(const FrameState& state) {
   appendField(out, "noController"), out += noController ? '1' : '0';
   appendField(out, "colors"), appendColors(out, colors);
   appendField(out, "indicator"), appendIndicator(out, indicator);
+  appendField(out, "fonts"), appendFonts(out, fonts);
   out += '}';
   return out;
 }

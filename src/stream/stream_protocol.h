@@ -14,8 +14,8 @@ struct ConfigStore;
 
 // The version covers FrameState as a whole: the encoder names every field of it, so a
 // field added to FrameState stops the build until the encoder sends it and this goes up.
-// 2: the kept and fading keys, the No controller badge and the tap timings.
-constexpr int32_t streamProtocolVersion = 2;
+// 2: the kept and fading keys, the No controller badge and the tap timings; 3: the fonts.
+constexpr int32_t streamProtocolVersion = 3;
 
 // A settings key and its value, as the store holds it.
 using StreamSetting = std::pair<std::wstring, std::wstring>;

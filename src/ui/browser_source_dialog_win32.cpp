@@ -72,8 +72,12 @@ BOOL fill(HWND dialog) {
   return TRUE;
 }
 
-void close(HWND dialog) {
+void holdPresents() {
   if (const WindowRenderer* renderer = windowContext().renderer) renderer->holdPresents(renderer->self);
+}
+
+void close(HWND dialog) {
+  holdPresents();
   EndDialog(dialog, IDCANCEL);
 }
 
@@ -132,7 +136,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 void openBrowserSourceDialog(HWND owner) {
   // As with the settings dialog: no present while its windows come and go (released at the
   // owner's WM_ENTERIDLE and here).
-  if (const WindowRenderer* renderer = windowContext().renderer) renderer->holdPresents(renderer->self);
+  holdPresents();
   DialogBoxParamW(static_cast<HINSTANCE>(windowContext().instance), MAKEINTRESOURCEW(IDD_BROWSER_SOURCE), owner,
                   dialogProc, 0);
   if (const WindowRenderer* renderer = windowContext().renderer) renderer->resumePresents(renderer->self);

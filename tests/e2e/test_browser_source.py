@@ -12,6 +12,7 @@ import time
 import harness
 from harness import poll, wait_until
 from keyvista import DEFAULT_SETTINGS, SETTINGS, KeyvistaTestCase, with_settings
+from test_input import x_keycode
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOKEN = "00112233445566778899aabbccddeeff"
@@ -150,6 +151,105 @@ class ThePage(BrowserSourceCase):
         self.assertEqual((size["width"], size["height"]), layout_size(inst.read("us_intl.kb")))
         self.assertEqual(browser.errors(), [])
         self.close_and_wait(program, window)
+
+
+WM_SYSCOMMAND, SC_MINIMIZE = 0x112, 0xF020
+LOOSE, HELD = [100, 100, 100, 255], [255, 255, 255, 255]
+# The page's pixel at a point of the layout, through the same fit-and-centre as its drawing.
+PIXEL = """
+var c = document.getElementById("picture"), L = window.keyvistaLayout;
+if (!L || !c.width) return null;
+var s = Math.min(c.width / L.width, c.height / L.height);
+var x = Math.floor((c.width - L.width * s) / 2 + arguments[0] * s);
+var y = Math.floor((c.height - L.height * s) / 2 + arguments[1] * s);
+return Array.from(c.getContext("2d").getImageData(x, y, 1, 1).data);
+"""
+
+
+def key_record(data, code):
+    for line in data.decode("latin-1").splitlines():
+        parts = line.split()
+        if len(parts) >= 6 and parts[0] == "key" and int(parts[1]) == code:
+            return [float(v) for v in parts[2:6]]
+    raise KeyError(code)
+
+
+class ThePicture(BrowserSourceCase):
+    """The page shows what the window shows, from the frames Keyvista streams."""
+
+    def open_page(self, inst):
+        self.browser = Chromium(1272, 400)
+        self.addCleanup(self.browser.close)
+        self.browser.driver.get("http://127.0.0.1:%d/k/%s/" % (self.port, TOKEN))
+        x, y, w, h = key_record(inst.read("us_intl.kb"), 65)
+        self.face = (x + 6, y + 6)  # inside A's face, clear of its label
+        self.blank = (2, 2)         # outside every key
+        self.expect_face(LOOSE, "the page never drew the picture")
+
+    def pixel(self, point):
+        return self.browser.driver.execute_script(PIXEL, *point)
+
+    def expect_face(self, colour, message, timeout=5):
+        wait_until(lambda: self.pixel(self.face) == colour, timeout,
+                   message="%s: A shows %r; %s" % (message, self.pixel(self.face), self.browser.errors()))
+
+    def test_a_key_lights_on_the_page_also_minimised_and_outside_the_keys_it_is_transparent(self):
+        inst, program, window = self.start_serving()
+        self.open_page(inst)
+        self.assertEqual(self.pixel(self.blank)[3], 0, "the page is not transparent outside the keys")
+        self.wine.key_down("a")
+        self.expect_face(HELD, "a held A did not light on the page", 2)
+        self.wine.key_up("a")
+        self.expect_face(LOOSE, "A stayed lit on the page", 2)
+        # Minimised, the window draws nothing; the page goes on.
+        self.assertTrue(self.wine.probe("post", window["hwnd"], WM_SYSCOMMAND, SC_MINIMIZE, 0)[0] == 0)
+        wait_until(lambda: self.wine.window(window["hwnd"])["iconic"], 5, message="the window did not minimise")
+        self.wine.key_down("a")
+        self.expect_face(HELD, "a held A did not light on the page while minimised", 2)
+        self.wine.key_up("a")
+        self.expect_face(LOOSE, "A stayed lit on the page while minimised", 2)
+        self.assertEqual(self.browser.errors(), [])
+
+    def test_while_paused_nothing_changes_on_the_page(self):
+        inst, program, window = self.start_serving()
+        self.open_page(inst)
+        ctrl_r = x_keycode(self.wine.display, "Control_R")  # as the pause tests press it
+        self.wine.key_down("Control_L")
+        self.wine.key_down(ctrl_r)
+        wait_until(lambda: self.browser.js("var d = window.keyvistaDraws; return d.length && d[d.length - 1].paused"),
+                   3, message="the page never got the paused picture")
+        self.wine.key_up("Control_L")
+        self.wine.key_up(ctrl_r)
+        drawn = self.browser.js("return window.keyvistaDraws.length")
+        for _ in range(3):
+            self.wine.key_down("a")
+            time.sleep(0.2)
+            self.assertEqual(self.pixel(self.face), LOOSE, "a key lit on the page while paused")
+            self.wine.key_up("a")
+        time.sleep(0.3)
+        # Nothing was even sent: the paused picture does not change with keys.
+        self.assertEqual(self.browser.js("return window.keyvistaDraws.length"), drawn)
+
+    def test_the_page_shows_nothing_while_keyvista_is_gone_and_picks_it_up_again_after_a_restart(self):
+        inst, program, window = self.start_serving()
+        self.open_page(inst)
+        program.kill()
+        wait_until(lambda: not self.browser.js("return window.keyvistaConnected"), 5,
+                   message="the page did not notice Keyvista ending")
+        blank = self.browser.js("var c = document.getElementById('picture');"
+                                "var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+                                "for (var i = 3; i < d.length; i += 4) if (d[i]) return false; return true;")
+        self.assertTrue(blank, "the page shows something while Keyvista is gone")
+        program = self.start(inst)
+        wait_until(self.listening, 15, message="the restarted Keyvista did not serve")
+        listening = time.monotonic()
+        wait_until(lambda: self.browser.js("return window.keyvistaConnected"), 3,
+                   message="the page did not reconnect")
+        self.assertLess(time.monotonic() - listening, 2.0)
+        self.expect_face(LOOSE, "the page did not draw after the restart", 3)
+        self.wine.key_down("a")
+        self.expect_face(HELD, "a key did not light after the reconnect", 2)
+        self.wine.key_up("a")
 
 
 def layout_size(data):

@@ -289,6 +289,8 @@ TEST(StreamProtocol, AFrameCarriesTheWholeStateAndAPausedOneNoInput) {
   live.glow.fading = {FadingCode{67, 128}, FadingCode{1040, 9}};
   live.noController = true;
   live.colors.keepTapsLitMs = 250;
+  live.fonts.large = FontSettings{L"Comic \"Sans\"", 0, 24};
+  live.fonts.small = FontSettings{L"Arial", 5, -20};
   EXPECT_EQ(encodeStreamFrame(live),
             "{\"type\":\"frame\",\"held\":[65,300],\"shift\":1,\"caps\":1,\"wheel\":[0,7,0,0],\"speed\":[0.5,-1.25],"
             "\"trigger\":[0,200],\"stick\":[[0.25,-0.5,1],[0,0,0]],\"paused\":0,\"counters\":[4,0,0],"
@@ -296,7 +298,10 @@ TEST(StreamProtocol, AFrameCarriesTheWholeStateAndAPausedOneNoInput) {
             "\"looseLabel\":0,\"heldLabel\":0,\"looseOutline\":0,\"heldOutline\":0,\"outlineLoose\":0,"
             "\"outlineHeld\":1,\"scrollCounter\":0,\"keyCounts\":0,\"smallFontSize\":-20,\"keepTapsLit\":250,"
             "\"fadeOut\":0},"
-            "\"indicator\":{\"rest\":[0,0,9],\"full\":[0,0,0],\"sensitivity\":150}}");
+            "\"indicator\":{\"rest\":[0,0,9],\"full\":[0,0,0],\"sensitivity\":150},"
+            "\"fonts\":{\"large\":{\"name\":\"Comic \\\"Sans\\\"\",\"width\":0,\"height\":24},"
+            "\"small\":{\"name\":\"Arial\",\"width\":5,\"height\":-20}}}");
+
 
   // Paused: whatever input the state still holds, the message is that of no input at all.
   FrameState quiet = live;

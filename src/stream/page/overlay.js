@@ -5,13 +5,13 @@
 (function () {
   "use strict";
 
-  var PROTOCOL_VERSION = 2;  // the server's streamProtocolVersion
+  var PROTOCOL_VERSION = 3;  // the server's streamProtocolVersion
   var RETRY_MS = 500;
 
   var canvas = document.getElementById("picture");
   var context = canvas.getContext("2d");
   var withBackground = new URLSearchParams(location.search).get("background") === "1";
-  var engine = null, fonts = null, layoutSize = null, lastFrame = null, socket = null;
+  var engine = null, fonts = null, fontsSeen = "", layoutSize = null, lastFrame = null, socket = null;
 
   // What the page drew and when (epoch ms), the layout's size once the hello was read, and
   // whether it is connected: for the tests and the latency benchmark.
@@ -45,6 +45,7 @@
       return;
     }
     var settingsText = settingsFileText(hello.settings);
+    fontsSeen = "";
     fonts = KeyvistaPainter.makeFonts(JSON.parse(call("kv_settings", "string", ["string", "number"],
         [settingsText, engine.lengthBytesUTF8(settingsText)])));
     // The layout file's bytes exactly as the window read them.
@@ -86,6 +87,12 @@
 
   function draw(frame) {
     lastFrame = frame;
+    // The frame names its fonts; made again only when they change.
+    var named = frame.fonts ? JSON.stringify(frame.fonts) : "";
+    if (named && named !== fontsSeen) {
+      fonts = KeyvistaPainter.makeFonts(frame.fonts);
+      fontsSeen = named;
+    }
     clear();
     if (!layoutSize || layoutSize.width <= 0 || layoutSize.height <= 0) return;
     var numbers = frameNumbers(frame);
