@@ -8,6 +8,7 @@
 #include "config/config_store.h"
 #include "config/setting_keys.h"
 #include "platform/text_encoding.h"
+#include "web/json_text.h"
 
 namespace {
 
@@ -87,27 +88,6 @@ void appendStick(std::string& out, const StickPosition& stick) {
   out += ',';
   appendNumber(out, double{y});
   out += outsideDeadZone ? ",1]" : ",0]";
-}
-
-// A JSON string, quotes included. Bytes that are not UTF-8 are sent as the characters
-// U+0080 to U+00FF they stand for, so the text stays valid JSON.
-void appendJsonString(std::string& out, std::string_view utf8) {
-  // Through the wide text and back, so a byte that is not UTF-8 becomes its character.
-  const std::string text = wideToUtf8(utf8ToWide(utf8));
-  out += '"';
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
 }
 
 void appendBase64(std::string& out, std::string_view bytes) {
