@@ -66,3 +66,6 @@ bool writeOptionalText(ConfigStore& store, const OptionalSetting& row, std::wstr
   setString(store, row.key, text);
   return true;
 }
+
+// Written as stored, compared exactly: a value the menu never writes reads as the default.
+bool isRendererName(std::wstring_view text) { return text == rendererDirect3D || text == rendererSoftware; }

@@ -79,6 +79,12 @@ inline constexpr OptionalSetting browserSourceNetworkSetting = optionalSwitch(se
 inline constexpr OptionalSetting browserSourceTokenSetting =
     optionalText(settingBrowserSourceToken, L"", isBrowserSourceToken);
 
+// What draws the window: Direct3D 9 (the default) or the software renderer.
+constexpr const wchar_t* rendererDirect3D = L"direct3d";
+constexpr const wchar_t* rendererSoftware = L"software";
+bool isRendererName(std::wstring_view text);
+inline constexpr OptionalSetting rendererSetting = optionalText(settingRenderer, rendererDirect3D, isRendererName);
+
 int32_t readOptionalInt(const ConfigStore& store, const OptionalSetting& row);  // Switch, Integer
 bool readOptionalBool(const ConfigStore& store, const OptionalSetting& row);    // readOptionalInt == 1
 std::wstring readOptionalText(const ConfigStore& store, const OptionalSetting& row);

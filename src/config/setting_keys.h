@@ -51,6 +51,8 @@ constexpr const wchar_t* settingTopMost = L"topMost";
 constexpr const wchar_t* settingFrameless = L"frameless";
 constexpr const wchar_t* settingClickThrough = L"clickThrough";
 constexpr const wchar_t* settingOpacity = L"opacity";
+// Optional: the window drawn by Direct3D 9 ("direct3d") or in software ("software").
+constexpr const wchar_t* settingRenderer = L"renderer";
 // Optional, file only: the pad's slot (-1: the lowest connected) and the sticks' dead zone in percent.
 constexpr const wchar_t* settingGamepad = L"gamepad";
 constexpr const wchar_t* settingStickDeadZone = L"stickDeadZone";
