@@ -50,6 +50,11 @@ struct AppContext {
   // a layered window shows its picture), made by the rendering step.
   WindowRenderer windowRenderer;
   bool windowRendererMade = false;
+  // The setting and the run's fallback that chose it.
+  RendererChoice rendererChoice;
+  // What the render thread ends at: set at the end of the program, and for a moment while
+  // the renderer is switched.
+  std::atomic<bool> renderThreadStop{false};
   // What the render thread works on, and the thread.
   RenderThreadContext rendering;
   HANDLE renderThread = nullptr;

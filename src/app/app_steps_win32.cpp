@@ -19,6 +19,7 @@
 #include "render/window_renderer.h"
 #include "ui/main_window.h"
 #include "ui/window_notices_win32.h"
+#include "ui/window_overlay_win32.h"
 
 namespace {
 
@@ -35,24 +36,43 @@ void prepareWindowContext(AppContext& context) {
   window.restartRequested = &context.restartRequested;
   window.restartElevated = &context.restartElevated;
   window.elevated = context.elevated;
-  context.windowRenderer = chooseWindowRenderer(*context.store);
+  context.rendererChoice = readRendererChoice(*context.store);
+  context.windowRenderer = windowRendererOf(chosenRenderer(context.rendererChoice));
   window.renderer = &context.windowRenderer;
+  window.rendererChoice = &context.rendererChoice;
   setWindowContext(&window);
 }
 
-bool startRendering(AppContext& context) {
-  const WindowRenderer& renderer = context.windowRenderer;
-  // A window that never shows anything would look like a hang.
-  if (!renderer.create(renderer.self, context.mainWindow, *context.store, inputState)) return false;
-  context.windowRendererMade = true;
+// The renderer the choice names, made on the window; Direct3D that cannot start gives way
+// to the software renderer for the rest of the run. False when neither draws.
+bool makeWindowRenderer(AppContext& context) {
+  context.windowRenderer = windowRendererOf(chosenRenderer(context.rendererChoice));
+  const WindowRenderer* renderer = &context.windowRenderer;
+  context.windowRendererMade = renderer->create(renderer->self, context.mainWindow, *context.store, inputState);
+  if (!context.windowRendererMade && chosenRenderer(context.rendererChoice) == WindowRendererKind::Direct3D) {
+    context.rendererChoice.direct3DFailed = true;
+    context.windowRenderer = windowRendererOf(WindowRendererKind::Software);
+    context.windowRendererMade = renderer->create(renderer->self, context.mainWindow, *context.store, inputState);
+  }
+  // The window's options were read before it was known what draws the window.
+  refreshLayeredWindows(context.mainWindow);
+  return context.windowRendererMade;
+}
 
+void releaseWindowRenderer(AppContext& context) {
+  // From here on a repair still asked for finds nothing to do.
+  if (context.windowRendererMade) context.windowRenderer.release(context.windowRenderer.self);
+  context.windowRendererMade = false;
+}
+
+void startRenderThread(AppContext& context) {
   RenderThreadContext& thread = context.rendering;
   thread.renderer = &context.windowRenderer;
   thread.layout = context.layout.get();
   thread.store = context.store.get();
   thread.input = &inputState;
   thread.notify = &context.notify;
-  thread.exitRequested = &context.exitRequested;
+  thread.exitRequested = &context.renderThreadStop;
   // The browser source is one more viewer, also while it serves nothing, so that turning it
   // on in its dialog streams at once; with no server it returns at once. It only captures
   // on the frame requests that input makes, so an idle Keyvista stays idle.
@@ -61,20 +81,53 @@ bool startRendering(AppContext& context) {
   thread.viewerCount = 1;
   // A thread that cannot be made is not acted on: the window then shows nothing new.
   context.renderThread = CreateThread(nullptr, 0, renderThreadMain, &thread, 0, nullptr);
-  return true;
 }
 
-void stopRendering(AppContext& context) {
-  // The thread ends at its next pass once it sees the request.
-  context.exitRequested = true;
+// The thread ends at its next pass once it sees the request.
+void stopRenderThread(AppContext& context) {
+  context.renderThreadStop = true;
   if (context.renderThread) {
     WaitForSingleObject(context.renderThread, INFINITE);
     CloseHandle(context.renderThread);
     context.renderThread = nullptr;
   }
-  // From here on a repair still asked for finds nothing to do.
-  if (context.windowRendererMade) context.windowRenderer.release(context.windowRenderer.self);
-  context.windowRendererMade = false;
+}
+
+// The other renderer at once (the menu), or software once Direct3D gave up: the thread
+// stops, the renderer is made again as the choice now says, and the thread draws with it.
+void remakeWindowRenderer(AppContext& context) {
+  stopRenderThread(context);
+  releaseWindowRenderer(context);
+  context.renderThreadStop = context.exitRequested.load();
+  if (makeWindowRenderer(context)) startRenderThread(context);
+  requestFrame(inputState, FrameRequest::Repaint);
+}
+
+bool startRendering(AppContext& context) {
+  // A window that never shows anything would look like a hang: with neither renderer the
+  // start ends with the failure box.
+  if (!makeWindowRenderer(context)) return false;
+  context.window.switchTarget = &context;
+  context.window.switchRenderer = [](void* target) {
+    AppContext& app = *static_cast<AppContext*>(target);
+    toggleDrawInSoftware(*app.store, app.rendererChoice);
+    remakeWindowRenderer(app);
+  };
+  context.window.fallBack = [](void* target) {
+    AppContext& app = *static_cast<AppContext*>(target);
+    app.rendererChoice.direct3DFailed = true;
+    remakeWindowRenderer(app);
+  };
+  startRenderThread(context);
+  return true;
+}
+
+void stopRendering(AppContext& context) {
+  context.exitRequested = true;
+  context.window.switchRenderer = nullptr;
+  context.window.fallBack = nullptr;
+  stopRenderThread(context);
+  releaseWindowRenderer(context);
 }
 
 // The counts the hooks add to, from the last run. Counted only for a layout that shows a

@@ -8,6 +8,7 @@
 
 #include "render/canvas.h"
 #include "render/device_state.h"
+#include "render/renderer_choice.h"
 
 struct ConfigStore;
 struct InputState;
@@ -55,9 +56,26 @@ struct WindowRenderer {
   // Any time, made or not: whether a layered window (translucent, click-through) shows
   // the picture now.
   bool (*layeredShowsPicture)(void* self) = nullptr;
+  // Optional. Main thread, in WM_PAINT: shows the last complete frame on the paint DC (an
+  // HDC); false when there is none. Null: the window asks the render thread for a repaint.
+  bool (*paint)(void* self, void* paintDc) = nullptr;
+  // Optional. Main thread, after a repair: true once the renderer has given up for good
+  // (a removed device that could not be made again), so the window is to be drawn by the
+  // other renderer for the rest of the run.
+  bool (*gaveUp)(void* self) = nullptr;
+  // Optional. Main thread: the session was locked or unlocked (WTS_SESSION_LOCK / UNLOCK).
+  void (*sessionLocked)(void* self, bool locked) = nullptr;
 };
 
-// The window renderer this run makes; its record lives for the whole process.
+// The renderer of a kind, its record living for the whole process. Main thread.
+WindowRenderer windowRendererOf(WindowRendererKind kind);
+
+// Whether a layered window shows the renderer's picture: the software renderer's GDI
+// picture always; Direct3D's only on a composed desktop, where the system needs one.
+bool layeredWindowShowsPicture(WindowRendererKind kind, bool systemNeedsComposition, bool desktopComposed);
+
+// The window renderer this run makes first, as the settings choose (renderer_choice.h);
+// its record lives for the whole process.
 WindowRenderer chooseWindowRenderer(const ConfigStore& store);
 
 // Direct3D content shows in a layered window only where the desktop is composed: always

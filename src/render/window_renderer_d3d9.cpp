@@ -28,6 +28,8 @@ bool create(void* self, void* window, const ConfigStore& store, InputState& inpu
   }
   d.input = &input;
   d.madeMinimised = IsIconic(handle) != FALSE;
+  d.recreations = RecreationWatch();
+  d.givenUp = false;
   d.made = true;
   return true;
 }
@@ -64,7 +66,20 @@ void repair(void* self) {
   // The new or reset device's back buffer holds nothing yet, whatever the input shows.
   if (repaired && d.input) requestFrame(*d.input, FrameRequest::Repaint);
   finishDeviceRepair(d.handoff, repaired);
+  // A device that could not be made again: a lock screen or an elevation prompt is normal
+  // and still waits; three failures in a row over about a second in sight are not.
+  HWND window = d.renderer.window;
+  if (d.renderer.device) {
+    deviceWorksAgain(d.recreations);
+  } else if (recreationFailed(d.recreations, static_cast<int32_t>(GetTickCount()),
+                              IsWindowVisible(window) && !IsIconic(window), !d.sessionLocked)) {
+    d.givenUp = true;
+  }
 }
+
+bool gaveUp(void* self) { return stateOf(self).givenUp; }
+
+void sessionLocked(void* self, bool locked) { stateOf(self).sessionLocked = locked; }
 
 // The render thread woken now rather than after the rest of its pass.
 void wakeRenderThread(const Direct3DWindow& d) {
@@ -149,7 +164,7 @@ bool systemNeedsComposition() {
 
 // The call exists only from Vista on, and it is asked only where the answer matters.
 bool layeredShowsPicture(void*) {
-  if (!systemNeedsComposition()) return true;
+  if (layeredWindowShowsPicture(WindowRendererKind::Direct3D, systemNeedsComposition(), false)) return true;
   using DwmIsCompositionEnabledFunction = HRESULT(WINAPI*)(BOOL*);
   static const auto isCompositionEnabled =
       systemFunction<DwmIsCompositionEnabledFunction>(L"dwmapi.dll", "DwmIsCompositionEnabled");
@@ -175,5 +190,7 @@ WindowRenderer direct3DWindowRenderer(Direct3DWindow& state) {
   record.surface = surface;
   record.frameWasSeen = frameWasSeen;
   record.layeredShowsPicture = layeredShowsPicture;
+  record.gaveUp = gaveUp;
+  record.sessionLocked = sessionLocked;
   return record;
 }

@@ -18,6 +18,11 @@ struct Direct3DWindow {
   bool madeMinimised = false;
   // Render thread only: the last present hold it served (holdPresents).
   uint32_t holdServed = 0;
+  // Failed re-creations in a row, and whether they gave Direct3D up for the run.
+  RecreationWatch recreations;
+  bool givenUp = false;
+  // Set by the window between WTS_SESSION_LOCK and WTS_SESSION_UNLOCK.
+  bool sessionLocked = false;
 };
 
 // The record over `state`, which must outlive every use of it.

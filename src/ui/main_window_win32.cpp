@@ -142,6 +142,16 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       PostQuitMessage(0);
       return 0;
     case WM_PAINT: {
+      // A renderer that keeps its last frame (the software renderer) shows it here, and a
+      // frame is asked for only when it has none.
+      if (const WindowRenderer* renderer = context->renderer; renderer && renderer->paint) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        const bool shown = dc && renderer->paint(renderer->self, dc);
+        EndPaint(window, &paint);
+        if (!shown) requestFrame(*context->input, FrameRequest::Repaint);
+        return 0;
+      }
       // The system paints the uncovered part with the class brush inside this call: ask
       // for the picture only after that, or the frame drawn for the request can reach the
       // screen first and be painted over, with nothing left to ask for it again.
@@ -189,6 +199,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_WTSSESSION_CHANGE:
       if (wParam == WTS_SESSION_UNLOCK) rereadCapsLock(*context->input);
+      if (const WindowRenderer* renderer = context->renderer)
+        if (renderer->sessionLocked && (wParam == WTS_SESSION_LOCK || wParam == WTS_SESSION_UNLOCK))
+          renderer->sessionLocked(renderer->self, wParam == WTS_SESSION_LOCK);
       // The releases of Win and L go to the lock screen: let go of everything now, so
       // nothing shows lit after unlocking.
       if (wParam == WTS_SESSION_LOCK) {

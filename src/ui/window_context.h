@@ -13,6 +13,7 @@ struct InputState;
 struct KeyboardLayout;
 struct StatsWriter;
 struct WindowRenderer;
+struct RendererChoice;
 
 // What the "Browser source" dialog acts through: the app's, set while its step runs.
 struct BrowserSourceControl {
@@ -48,6 +49,12 @@ struct WindowContext {
   // its entries do nothing before it is made and after it is released.
   const WindowRenderer* renderer = nullptr;
   BrowserSourceControl browserSource;
+  // Which renderer draws and why (the menu's "Draw in software" shows it); the menu's
+  // switch to the other one, and the run's fallback to software once Direct3D gave up.
+  const RendererChoice* rendererChoice = nullptr;
+  void (*switchRenderer)(void* target) = nullptr;
+  void (*fallBack)(void* target) = nullptr;
+  void* switchTarget = nullptr;
   // Writes the press counts; saved at a session end like the settings.
   StatsWriter* stats = nullptr;
 };

@@ -18,6 +18,7 @@ struct MenuState {
   WindowOptions options;  // as chosen (the stored settings)
   bool layeredAvailable = true;
   bool paused = false;  // the pause chosen from the menu
+  bool drawnInSoftware = false;  // the software renderer draws (chosen, or Direct3D failed)
 };
 
 // Whether "Restart as administrator" is offered and acts: only in a run without the rights.

@@ -7,6 +7,7 @@
 #include "ui/browser_source_dialog.h"
 #include "config/optional_settings.h"
 #include "ui/look_menu.h"
+#include "render/renderer_choice.h"
 #include "ui/resource_ids.h"
 #include "ui/settings_dialog.h"
 #include "ui/tray_icon_win32.h"
@@ -25,6 +26,7 @@ bool layeredAvailable(const MenuState& s) { return s.layeredAvailable; }
 bool topMost(const MenuState& s) { return s.options.topMost; }
 bool frameless(const MenuState& s) { return s.options.frameless; }
 bool paused(const MenuState& s) { return s.paused; }
+bool drawnInSoftware(const MenuState& s) { return s.drawnInSoftware; }
 bool clickThrough(const MenuState& s) { return s.layeredAvailable && s.options.clickThrough; }
 
 template <int index>
@@ -90,6 +92,11 @@ void takeOpacity(WindowOptions& o, uint32_t id) { o.opacity = opacityChoices[id 
 void togglePause(void* window, uint32_t) {
   InputState& input = *windowContext().input;
   if (setManualPause(input.pause, input, !input.pause.manual)) showPauseInTitle(windowOf(window));
+}
+
+void switchRenderer(void*, uint32_t) {
+  const WindowContext& context = windowContext();
+  if (context.switchRenderer) context.switchRenderer(context.switchTarget);
 }
 
 // Accidental resets are what users of counters complain about most: ask first, No default.
@@ -165,6 +172,8 @@ const MenuRow windowMenuRows[] = {
     separator(),
     item(IDM_PAUSE, L"Pause", togglePause, nullptr, nullptr, paused),
     item(IDM_RESET_COUNTERS, L"Reset counters", askToResetCounters),
+    separator(),
+    item(IDM_DRAW_IN_SOFTWARE, L"Draw in software", switchRenderer, nullptr, nullptr, drawnInSoftware),
 };
 constexpr size_t windowMenuRowCount = sizeof(windowMenuRows) / sizeof(windowMenuRows[0]);
 
@@ -176,6 +185,7 @@ MenuState menuStateNow() {
   state.options = context.windowOptions.chosen;
   state.layeredAvailable = context.windowOptions.layeredAvailable;
   state.paused = context.input->pause.manual;
+  state.drawnInSoftware = context.rendererChoice && drawInSoftwareTicked(*context.rendererChoice);
   return state;
 }
 

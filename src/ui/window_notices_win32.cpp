@@ -43,7 +43,12 @@ void carryOutNotice(HWND window, WindowNotice notice, int32_t value) {
       SetWindowTextW(window, formatInt(value).c_str());
       break;
     case WindowNotice::RepairDevice:
-      if (const WindowRenderer* renderer = context.renderer) renderer->repair(renderer->self);
+      if (const WindowRenderer* renderer = context.renderer) {
+        renderer->repair(renderer->self);
+        // Given up for the run: the other renderer draws from now on.
+        if (renderer->gaveUp && renderer->gaveUp(renderer->self) && context.fallBack)
+          context.fallBack(context.switchTarget);
+      }
       break;
     case WindowNotice::CheckCapsLock:
       // Caps Lock presses the hook cannot see (before the first frame, on the lock screen)

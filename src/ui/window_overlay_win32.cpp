@@ -139,6 +139,16 @@ void prepareWindowOptions(WindowContext& context) {
 
 bool windowOptionsPrepared() { return preparedOptions() != nullptr; }
 
+void refreshLayeredWindows(HWND window) {
+  WindowOptionsState* room = preparedOptions();
+  WindowContext* context = windowContextInUse();
+  if (!room || !context) return;
+  const WindowOptions before = effectiveWindowOptions(*room);
+  room->layeredAvailable = layeredWindowsShow(*context);
+  const WindowOptions after = effectiveWindowOptions(*room);
+  if (after != before) applyOptions(window, *room, before, after);
+}
+
 WindowOptions effectiveWindowOptions(const WindowOptionsState& state) {
   return effectiveOptions(state.chosen, state.layeredAvailable);
 }
@@ -209,10 +219,7 @@ bool handleWindowOverlayMessage(HWND window, UINT message, WPARAM wParam, LPARAM
       return false;
     case WM_DWMCOMPOSITIONCHANGED: {
       // Windows 7 switched between Aero and Basic: layered windows show or stop showing.
-      const WindowOptions before = effectiveWindowOptions(*room);
-      room->layeredAvailable = layeredWindowsShow(*windowContextInUse());
-      const WindowOptions after = effectiveWindowOptions(*room);
-      if (after != before) applyOptions(window, *room, before, after);
+      refreshLayeredWindows(window);
       return false;
     }
   }

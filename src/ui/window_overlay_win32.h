@@ -22,6 +22,9 @@ void stopWindowOptions(HWND window);
 
 // The options chosen (from the menu or the icon): stored, and the window moved to them.
 void chooseWindowOptions(HWND window, const WindowOptions& next);
+// After the composition or the renderer changed: the options as the window can now carry
+// them (click-through and opacity come or go on Windows 7 without composition).
+void refreshLayeredWindows(HWND window);
 
 // Whether the settings dialog or a question box of Keyvista is open, and brings it forward.
 bool modalOpen(HWND window);

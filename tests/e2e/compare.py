@@ -4,6 +4,9 @@ change (commit 5f69e71) and screenkey, under Wine + Xvfb, in one run. Not part o
 
   python3 tests/e2e/compare.py [--runs 3] [--idle 20] [--typing 15] [--presses 60]
 
+This build is measured twice: as it starts by default (Direct3D 9) and with "renderer
+software" in its settings.
+
 Installs screenkey from Debian when it is missing (apt-get, as root), builds the old
 commit in a temporary git worktree, and needs build-win (Keyvista.exe and the harness's
 helpers). Prints one table of medians over the runs:
@@ -192,10 +195,13 @@ def without_mouse_keys(data):
 class Target:
     """One Keyvista.exe to measure."""
 
-    def __init__(self, name, exe):
-        self.name, self.exe = name, exe
+    def __init__(self, name, exe, renderer=None):
+        self.name, self.exe, self.renderer = name, exe, renderer
 
     def start(self, wine, layouts, settings):
+        if self.renderer:  # the settings files are with_settings()'s: one pair a line, sorted
+            pairs = [line for line in settings.split(b"\r\n") if line] + [b"renderer " + self.renderer.encode()]
+            settings = b"".join(line + b"\r\n" for line in sorted(pairs))
         inst = wine.install(layouts=layouts, settings=settings)
         shutil.copyfile(self.exe, inst.file("Keyvista.exe"))
         program = inst.start()
@@ -519,7 +525,8 @@ def main():
     workdir = tempfile.mkdtemp(prefix="keyvista-compare-")
     print("building %s in a temporary worktree..." % OLD_COMMIT, flush=True)
     tree, old_exe = build_old(workdir)
-    targets = [Target("this build", new_exe), Target("old build " + OLD_COMMIT, old_exe)]
+    targets = [Target("this build", new_exe), Target("this build, renderer software", new_exe, "software"),
+               Target("old build " + OLD_COMMIT, old_exe)]
     results = {t.name: [] for t in targets}
     results["screenkey"] = []
     with open(os.path.join(harness.layouts_dir(), "us_intl.kb"), "rb") as f:
@@ -546,12 +553,12 @@ def main():
     print("| figure | " + " | ".join(names) + " |")
     print("|---|" + "---|" * len(names))
     for label, keys, screenkey_key, fmt in ROWS:
-        cells = [cell(results[n], keys, fmt) for n in names[:2]]
+        cells = [cell(results[n], keys, fmt) for n in names[:len(targets)]]
         if not args.no_screenkey:
             cells.append(cell(results["screenkey"], screenkey_key, fmt))
         print("| %s | %s |" % (label, " | ".join(cells)))
     print()
-    for n in names[:2]:
+    for n in names[:len(targets)]:
         groups = sorted(k for k in results[n][0] if k.startswith("typing_") and k[7:] in ("wined3d_cs", "llvmpipe",
                                                                                             "other"))
         print("%s, CPU while typing by thread: %s" % (n, ", ".join(

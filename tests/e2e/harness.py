@@ -37,6 +37,37 @@ SCREEN_W, SCREEN_H = 1280, 1024
 # Bumped when the way the prefix is set up changes, so a cached one is rebuilt.
 PREFIX_RECIPE = "2 win32 Managed=N ShowCrashDialog=0"
 
+# KEYVISTA_E2E_RENDERER=software runs the tests against the software renderer: every
+# Keyvista.config an install gets (an empty one where the test gives none) asks for it, and
+# reading the file back takes that line out again, once it is seen to be kept, so a test
+# sees exactly what it sees with Direct3D.
+RENDERER = os.environ.get("KEYVISTA_E2E_RENDERER", "")
+SETTINGS_NAME = "Keyvista.config"
+
+
+def _renderer_line():
+    return b"renderer " + RENDERER.encode("latin-1") + b"\r\n"
+
+
+def with_renderer(data):
+    """Settings bytes with the run's renderer line in its sorted place (a test's own
+    renderer line stays as the test wrote it)."""
+    if not RENDERER or b"renderer " in data:
+        return data
+    lines = data.split(b"\r\n")
+    tail = lines.pop() if lines and lines[-1] == b"" else None
+    at = next((i for i, line in enumerate(lines) if line.split(b" ")[0] > b"renderer"), len(lines))
+    lines.insert(at, _renderer_line()[:-2])
+    return b"\r\n".join(lines) + (b"\r\n" if tail is not None or not data else b"")
+
+
+def without_renderer(data):
+    if not RENDERER:
+        return data
+    if _renderer_line() not in data:
+        raise HarnessError("the settings file lost its renderer line: %r" % data[:300])
+    return data.replace(_renderer_line(), b"", 1)
+
 
 class HarnessError(Exception):
     """The harness itself could not do its job (as opposed to a failed check)."""
@@ -289,13 +320,18 @@ class InstallDir:
         return os.path.join(self.path, name)
 
     def write(self, name, data):
-        """Writes bytes exactly (a str is written as Latin-1)."""
+        """Writes bytes exactly (a str is written as Latin-1); a settings file also gets the
+        run's renderer line (see RENDERER)."""
+        data = _as_bytes(data)
+        if name == SETTINGS_NAME:
+            data = with_renderer(data)
         with open(self.file(name), "wb") as f:
-            f.write(_as_bytes(data))
+            f.write(data)
 
     def read(self, name):
         with open(self.file(name), "rb") as f:
-            return f.read()
+            data = f.read()
+        return without_renderer(data) if name == SETTINGS_NAME else data
 
     def read_text(self, name):
         return self.read(name).decode("latin-1")
@@ -595,6 +631,8 @@ class WineSession:
                 inst.add_layout(name)
         if settings is not None:
             inst.write("Keyvista.config", settings)
+        elif RENDERER and exe == "Keyvista.exe":
+            inst.write("Keyvista.config", b"")
         for name, data in (files or {}).items():
             inst.write(name, data)
         self._installs.append(inst)

@@ -175,16 +175,24 @@ class FailureMessages(InputTestCase):
         self.shot("box")
         return box
 
-    def test_no_direct3d_says_so_and_ends(self):
-        inst = self.install(layouts={"us_intl.kb": SMALL}, settings=with_settings(x=100, y=120))
+    def test_without_direct3d_the_picture_is_drawn_in_software_and_nothing_is_stored(self):
+        inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT}, settings=with_settings(x=100, y=120))
         program = inst.start(extra_env={"WINEDLLOVERRIDES": "d3d9=d"})
         self.addCleanup(program.kill)
-        box = self.expect_failure_box("Keyvista could not start Direct3D 9")
-        self.assertIn("graphics driver", box["text"])
-        self.assertTrue(self.wine.msgbox_ok(box["hwnd"]))
-        self.assertEqual(program.wait(10), 1)
-        self.assertFalse(program.crashed(), program.output()[-800:])
-        self.assertEqual(self.wine.windows(CLASS), [])
+        window = self.wine.wait_window(CLASS, TITLE, 15)
+        self.assertIsNotNone(window, "no window; output: %s" % program.output()[-800:])
+        self.assertIsNone(self.wine.msgbox(0.5))
+        self.window, self.keys = window, layout_keys(PADS_LAYOUT)
+        wait_until(lambda: self.wine.screenshot().pixel(*self.face_point(65)) == LOOSE, 10,
+                   message="the first frame never showed")
+        self.wine.move(*self.screen(215, 150))
+        self.wine.key_down("a")
+        self.expect_held({65}, [65, 13])
+        self.wine.key_up("a")
+        self.expect_held(set(), [65, 13])
+        self.shot("drawn-in-software")
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        # The fallback lasts for the run only: the file keeps no "renderer".
         self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120))
 
     @unittest.skipUnless(os.geteuid() == 0, "chattr needs root")

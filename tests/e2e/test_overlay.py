@@ -3,6 +3,8 @@ and the notification icon that leads back to the menu. These run in a prefix set
 Windows 10, where the desktop is always composed; the last class runs in the usual prefix,
 which reports Windows 7 with composition off, where Keyvista must stay opaque and clickable."""
 
+import unittest
+
 import harness
 from harness import poll, wait_until
 from keyvista import (CLASS, DEFAULT_SETTINGS, IDM_ALWAYS_ON_TOP, IDM_CLICK_THROUGH, IDM_HIDE_FRAME, IDM_OPACITY_100,
@@ -441,6 +443,8 @@ class ClickThrough(OverlayCase):
 class Windows7WithoutComposition(KeyvistaTestCase):
     """The usual prefix: Windows 7 with composition off."""
 
+    @unittest.skipIf(harness.RENDERER == "software", "the software picture shows in a layered window here "
+                     "(test_renderers.Windows7WithoutCompositionInSoftware)")
     def test_stays_opaque_and_clickable_and_greys_the_layered_items(self):
         version = self.wine.probe("version")[1][0]
         self.assertEqual((version["major"], version["minor"], version["composition"]), (6, 1, False), version)

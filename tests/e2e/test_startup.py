@@ -2,6 +2,7 @@
 
 import os
 import shutil
+import unittest
 
 import harness
 from harness import wait_until
@@ -13,6 +14,7 @@ WIDE = layout(900, 300, [(65, 10, 10, 40, 40, "a", "A", 1, 0)])
 
 
 class DefaultStart(KeyvistaTestCase):
+    @unittest.skipIf(harness.RENDERER, "starts without a settings file, so with the default renderer")
     def test_no_settings_file_opens_at_300_300_and_saves_the_defaults(self):
         inst = self.install(layouts=["us_intl.kb"])
         program, window = self.start_window(inst)
@@ -148,6 +150,7 @@ class MenuCommands(KeyvistaTestCase):
         saved = settings_dict(inst.read(SETTINGS))
         self.assertEqual((saved["x"], saved["y"]), ("100", "120"))
 
+    @unittest.skipIf(harness.RENDERER, "starts without a settings file, so with the default renderer")
     def test_restart_opens_where_the_old_window_stood(self):
         # A folder name with a space and a character outside Latin-1: the restart must
         # start this very program again.

@@ -1,6 +1,8 @@
 // The plain rules behind the window renderers' entries.
 #include "render/window_renderer.h"
 
+#include "ui/window_options.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,6 +13,35 @@ TEST(WindowRenderer, OnlyWindows7AndEarlierNeedCompositionForDirect3DInALayeredW
   EXPECT_FALSE(layeredWindowsNeedComposition(6, 2));
   EXPECT_FALSE(layeredWindowsNeedComposition(6, 3));
   EXPECT_FALSE(layeredWindowsNeedComposition(10, 0));
+}
+
+// Windows 7 without composition (Basic and Classic themes) cannot show Direct3D in a
+// layered window; the software renderer's GDI picture shows there, so Click-through and
+// Opacity stay available with it. Wine cannot show such a desktop, so the decision is
+// tested here, together with what the window then makes of the options.
+TEST(WindowRenderer, WithoutCompositionOnlyTheSoftwarePictureShowsInALayeredWindow) {
+  struct Case {
+    WindowRendererKind kind;
+    bool systemNeedsComposition, composed;
+    bool shows;
+  };
+  const Case cases[] = {
+      {WindowRendererKind::Direct3D, false, false, true},  // Windows 8 and later
+      {WindowRendererKind::Direct3D, true, true, true},    // Windows 7 with Aero
+      {WindowRendererKind::Direct3D, true, false, false},  // Windows 7 Basic or Classic
+      {WindowRendererKind::Software, true, false, true},
+      {WindowRendererKind::Software, true, true, true},
+      {WindowRendererKind::Software, false, false, true},
+  };
+  const WindowOptions chosen{true, false, true, 60};
+  for (const Case& c : cases) {
+    const bool shows = layeredWindowShowsPicture(c.kind, c.systemNeedsComposition, c.composed);
+    EXPECT_EQ(shows, c.shows) << static_cast<int>(c.kind) << c.systemNeedsComposition << c.composed;
+    const WindowOptions carried = effectiveOptions(chosen, shows);
+    EXPECT_EQ(carried.clickThrough, c.shows);
+    EXPECT_EQ(carried.opacity, c.shows ? 60 : 100);
+    EXPECT_TRUE(carried.topMost);
+  }
 }
 
 }  // namespace

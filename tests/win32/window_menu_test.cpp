@@ -23,25 +23,28 @@ std::vector<std::string> menuFor(const MenuState& state) {
   return out;
 }
 
-TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseEachAfterASeparator) {
+TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseThenTheRendererEachAfterASeparator) {
   MenuState state;
   const std::vector<std::string> plain = {
       "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "5004 Restart as administrator",
       "-", "5005 Always on top", "5006 Hide frame", "5007 Click-through", "> Opacity", "  5010 100 % (o)",
       "  5011 80 %", "  5012 60 %", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "> Look", "  5030 Classic", "  5031 Green screen", "  5032 Dark", "  5033 Light", "> Keep taps lit",
       "  5040 Off", "  5041 100 ms", "  5042 250 ms", "> Fade out", "  5045 Off", "  5046 150 ms", "  5047 300 ms", 
-      "-", "5020 Pause", "5021 Reset counters"};
+      "-", "5020 Pause", "5021 Reset counters",
+      "-", "5050 Draw in software"};
   EXPECT_EQ(menuFor(state), plain);
 
   state.elevated = true;
   state.options = {true, true, true, 60};
   state.paused = true;
+  state.drawnInSoftware = true;
   const std::vector<std::string> set = {
       "5000 Settings", "5002 Reset window size", "5001 Exit", "5003 Restart", "-", "5005 Always on top (v)",
       "5006 Hide frame (v)", "5007 Click-through (v)", "> Opacity", "  5010 100 %", "  5011 80 %",
       "  5012 60 % (o)", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "> Look", "  5030 Classic", "  5031 Green screen", "  5032 Dark", "  5033 Light", "> Keep taps lit",
       "  5040 Off", "  5041 100 ms", "  5042 250 ms", "> Fade out", "  5045 Off", "  5046 150 ms", "  5047 300 ms", 
-      "-", "5020 Pause (v)", "5021 Reset counters"};
+      "-", "5020 Pause (v)", "5021 Reset counters",
+      "-", "5050 Draw in software (v)"};
   EXPECT_EQ(menuFor(state), set);
 
   // An opacity set in the file to a value the menu does not offer marks none.
@@ -87,7 +90,8 @@ TEST(WindowMenu, WithoutLayeredWindowsClickThroughAndOpacityAreGreyedAndUnmarked
       "5006 Hide frame", "5007 Click-through [grey]", "> Opacity [grey]", "  5010 100 % [grey]",
       "  5011 80 % [grey]", "  5012 60 % [grey]", "  5013 40 % [grey]", "5060 Browser source\xe2\x80\xa6", "-", "> Look", "  5030 Classic", "  5031 Green screen", "  5032 Dark", "  5033 Light", "> Keep taps lit",
       "  5040 Off", "  5041 100 ms", "  5042 250 ms", "> Fade out", "  5045 Off", "  5046 150 ms", "  5047 300 ms", 
-      "-", "5020 Pause", "5021 Reset counters"};
+      "-", "5020 Pause", "5021 Reset counters",
+      "-", "5050 Draw in software"};
   EXPECT_EQ(menuFor(state), expected);
 }
 

@@ -1,0 +1,219 @@
+"""The same picture either way: every shipped layout with a few keys held, a resized window
+and a 150 % display, drawn by Direct3D 9 (with Keyvista's own label text, as without D3DX)
+and by the software renderer, compared screenshot against screenshot. The software run
+never loads d3d9.dll."""
+
+import os
+import time
+
+import harness
+from harness import wait_until
+from keyvista import CLASS, IDM_DRAW_IN_SOFTWARE, SETTINGS, TITLE, KeyvistaTestCase, settings_dict, size, with_settings
+from test_input import HELD, LOOSE, PADS_LAYOUT, InputTestCase, layout_keys
+
+# Wine's D3DX left out: Direct3D then draws its labels with the same GDI glyphs as the
+# software renderer.
+NO_D3DX = {"WINEDLLOVERRIDES": "d3dx9_43=d"}
+# Held where the layout has them: (X keysym, code).
+HOLD = [("a", 65), ("d", 68), ("k", 75), ("Shift_L", 160)]
+FACE_INSET = 4
+# At most this share of the pixels may differ, each channel by at most MOST_PER_CHANNEL.
+MOST_DIFFERING = 0.01
+MOST_PER_CHANNEL = 2
+
+
+def loaded_modules(inst):
+    """Lower-case file names of the DLLs mapped into the install's running Keyvista.exe."""
+    names = set()
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if (inst.path + "/Keyvista.exe").encode() not in f.read():
+                    continue
+            with open("/proc/%s/maps" % pid) as f:
+                names.update(line.split()[-1].rsplit("/", 1)[-1].lower() for line in f if "/" in line)
+        except OSError:
+            continue
+    return names
+
+
+def compare(a, b):
+    """(pixels that differ, the largest difference in a channel, all pixels)."""
+    if (a.width, a.height) != (b.width, b.height):
+        return None
+    differ = worst = 0
+    for pa, pb in zip(a.pixels(), b.pixels()):
+        if pa != pb:
+            differ += 1
+            worst = max(worst, abs(pa[0] - pb[0]), abs(pa[1] - pb[1]), abs(pa[2] - pb[2]))
+    return differ, worst, a.width * a.height
+
+
+class SamePicture(KeyvistaTestCase):
+    def picture(self, wine, layout_name, renderer, resize_to=None, scale=1.0, settings=None):
+        """The client area once the held keys show, and the run's loaded modules."""
+        data = open(os.path.join(harness.layouts_dir(), layout_name), "rb").read()
+        keys = layout_keys(data)
+        held = [(sym, code) for sym, code in HOLD if code in keys]
+        inst = wine.install(layouts=[layout_name], settings=with_settings(keyboardFile=layout_name, x=0, y=0,
+                                                                          renderer=renderer, **(settings or {})))
+        program = inst.start(extra_env=NO_D3DX if renderer == "direct3d" else None)
+        self.addCleanup(program.kill)
+        window = wine.wait_window(CLASS, TITLE, 15)
+        self.assertIsNotNone(window, "%s: no window; output %s" % (renderer, program.output()[-600:]))
+        (ox, oy), (cw, ch) = window["client_origin"], window["client_size"]
+        if resize_to:
+            now = window["rect"]
+            middle = (now[1] + now[3]) // 2
+            self.drag_in(wine, (now[2] - 2, middle), (now[0] + resize_to - 2, middle))
+            window = wait_until(lambda: (lambda w: size(w)[0] != now[2] - now[0] and w)(wine.window(window["hwnd"])),
+                                5, message="dragging the edge did not resize the window")
+            scale *= window["client_size"][0] / float(cw)
+            (ox, oy), (cw, ch) = window["client_origin"], window["client_size"]
+
+        def face(code):
+            x, y = keys[code][:2]
+            return int(ox + (x + FACE_INSET) * scale), int(oy + (y + FACE_INSET) * scale)
+        first = next(c for c in keys if c != 1028)
+        wine.move(ox + cw - 3, oy + ch - 3)
+        if resize_to:
+            time.sleep(1.5)  # the speed indicator, moved by the drag, sinks back to rest
+        wait_until(lambda: wine.screenshot().pixel(*face(first)) == LOOSE, 10,
+                   message="%s: the first frame never showed" % renderer)
+        for sym, _ in held:
+            wine.key_down(sym)
+        wait_until(lambda: (lambda s: all(s.pixel(*face(c)) == HELD for _, c in held))(wine.screenshot()), 5,
+                   message="%s: the held keys never showed" % renderer)
+        shot = wine.screenshot("%s-%s" % (layout_name, renderer))
+        modules = loaded_modules(inst)
+        for sym, _ in held:
+            wine.key_up(sym)
+        self.assertTrue(wine.close(window["hwnd"]))
+        self.assertEqual(program.wait(10), 0)
+        return shot.crop([ox, oy, ox + cw, oy + ch]), modules
+
+    def drag_in(self, wine, start, end):
+        wine.move(*start)
+        wine.mouse_down(1)
+        for i in range(1, 9):
+            wine.move(start[0] + (end[0] - start[0]) * i // 8, start[1] + (end[1] - start[1]) * i // 8)
+        wine.mouse_up(1)
+
+    def expect_same(self, wine, layout_name, report, **kwargs):
+        kwargs_shown = {k: v for k, v in kwargs.items() if k not in ("scale", "settings")}
+        kwargs_shown.update(kwargs.get("settings") or {})
+        direct, direct_modules = self.picture(wine, layout_name, "direct3d", **kwargs)
+        software, software_modules = self.picture(wine, layout_name, "software", **kwargs)
+        self.assertIn("d3d9.dll", direct_modules)
+        self.assertNotIn("d3d9.dll", software_modules)
+        self.assertNotIn("wined3d.dll", software_modules)
+        figures = compare(direct, software)
+        self.assertIsNotNone(figures, "sizes differ: %dx%d, %dx%d" % (direct.width, direct.height, software.width,
+                                                                      software.height))
+        differ, worst, total = figures
+        report.append("%s%s: %d of %d pixels differ (%.3f %%), by at most %d" % (
+            layout_name, " " + repr(kwargs_shown) if kwargs_shown else "", differ, total, 100.0 * differ / total, worst))
+        self.assertLessEqual(differ, MOST_DIFFERING * total, report[-1])
+        self.assertLessEqual(worst, MOST_PER_CHANNEL, report[-1])
+
+    def write_report(self, name, report):
+        with open(os.path.join(self.wine.artifacts, name), "w") as f:
+            f.write("\n".join(report) + "\n")
+        print("\n" + "\n".join(report))
+
+    def test_every_shipped_layout_with_keys_held(self):
+        report = []
+        for name in sorted(n for n in os.listdir(harness.layouts_dir()) if n.endswith(".kb")):
+            with self.subTest(layout=name):
+                self.expect_same(self.wine, name, report)
+        self.write_report("same-picture.txt", report)
+
+    def test_a_resized_window(self):
+        report = []
+        self.expect_same(self.wine, "us_intl.kb", report, resize_to=700)
+        self.write_report("same-picture-resized.txt", report)
+
+    def test_at_150_percent(self):
+        scaled = harness.dpi_session(144)
+        scaled.begin_test(self.id() + "-dpi144")
+        failed = True
+        try:
+            report = ["at 150 %:"]
+            self.expect_same(scaled, "us_intl.kb", report, scale=1.5, settings={"outline": 1, "outlinePressed": 1})
+            self.expect_same(scaled, "mouse.kb", report, scale=1.5)
+            self.write_report("same-picture-150.txt", report)
+            failed = False
+        finally:
+            scaled.end_test(failed)
+
+
+class DrawInSoftware(InputTestCase):
+    def test_the_menu_item_switches_at_once_and_is_stored(self):
+        inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT}, settings=with_settings(x=100, y=120))
+        program, window = self.start_drawn(inst, layout_keys(PADS_LAYOUT))
+        self.assertIn("d3d9.dll", loaded_modules(inst))
+        self.wine.move(*self.screen(215, 150))
+        for step, renderer in enumerate(["software", "direct3d", "software"]):
+            with self.subTest(step=step, renderer=renderer):
+                self.choose_menu_item(window, IDM_DRAW_IN_SOFTWARE)
+                # The new renderer draws the picture at once, and then what is held.
+                self.expect_held(set(), [65, 13], timeout=5)
+                self.wine.key_down("a")
+                self.expect_held({65}, [65, 13])
+                self.wine.key_up("a")
+                self.expect_held(set(), [65, 13])
+                self.shot("after-%d-%s" % (step, renderer))
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        self.assertEqual(settings_dict(inst.read(SETTINGS))["renderer"], "software")
+        self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120, renderer="software"))
+
+    def test_a_stored_software_renderer_never_loads_direct3d(self):
+        inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT}, settings=with_settings(renderer="software"))
+        program, window = self.start_drawn(inst, layout_keys(PADS_LAYOUT))
+        self.wine.move(*self.screen(215, 150))
+        self.wine.key_down("a")
+        self.expect_held({65}, [65, 13])
+        self.wine.key_up("a")
+        self.expect_held(set(), [65, 13])
+        modules = loaded_modules(inst)
+        self.assertNotIn("d3d9.dll", modules)
+        self.assertNotIn("wined3d.dll", modules)
+        self.assertEqual(self.close_and_wait(program, window), 0)
+
+
+class Windows7WithoutCompositionInSoftware(KeyvistaTestCase):
+    """The usual prefix reports Windows 7 with composition off, where Direct3D cannot show in
+    a layered window (test_overlay.Windows7WithoutComposition): the software picture can, so
+    Click-through and Opacity stay available."""
+
+    def test_click_through_and_opacity_stay_with_the_software_renderer(self):
+        version = self.wine.probe("version")[1][0]
+        self.assertEqual((version["major"], version["minor"], version["composition"]), (6, 1, False), version)
+        changes = dict(topMost=1, frameless=1, clickThrough=1, opacity=40, renderer="software")
+        inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT}, settings=with_settings(**changes))
+        program, window = self.start_window_of(inst)
+        (ox, oy) = window["client_origin"]
+        wait_until(lambda: self.wine.screenshot().pixel(ox + 14, oy + 14) == LOOSE, 10,
+                   message="the picture never showed")
+        layered, transparent, topmost = 0x80000, 0x20, 0x8
+        self.assertEqual(window["exstyle"] & (topmost | layered | transparent), topmost | layered | transparent)
+        # Clicks pass the window; the notification icon stands in for its menu.
+        self.assertNotEqual(self.wine.probe("window-at", *harness.client_centre(window))[1][0]["root"], window["hwnd"])
+        wait_until(lambda: [w for w in self.wine.windows("__winex11_standalone_tray") if w["visible"]], 5,
+                   message="no notification icon while click-through")
+        # Click-through is an item that acts, not a greyed one.
+        self.assertTrue(self.wine.command(window["hwnd"], 5007))
+        wait_until(lambda: not self.wine.window(window["hwnd"])["exstyle"] & transparent, 5,
+                   message="Click-through did not turn off")
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        changes["clickThrough"] = 0
+        self.assertEqual(settings_dict(inst.read(SETTINGS)), settings_dict(with_settings(**changes)))
+
+    def start_window_of(self, inst):
+        program = inst.start()
+        self.addCleanup(program.kill)
+        window = self.wine.wait_window(CLASS, TITLE, 15)
+        self.assertIsNotNone(window, "no window; output %s" % program.output()[-600:])
+        return program, window
