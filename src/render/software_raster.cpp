@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -239,19 +240,35 @@ void rasterSegment(const PixelTarget& t, const ScreenVertex& from, const ScreenV
   int64_t first = static_cast<int64_t>(direction > 0 ? std::ceil(a0) : std::floor(a0));
   int64_t last = static_cast<int64_t>(direction > 0 ? std::floor(a1) : std::ceil(a1));
   const int64_t extent = xMajor ? t.width : t.height;
-  if (direction > 0) {
+  if (direction > 0)
     first = std::max<int64_t>(first, 0), last = std::min<int64_t>(last, extent - 1);
-    for (int64_t a = first; a <= last; ++a) {
-      const double along = (static_cast<double>(a) - a0) / da;
-      crossing(static_cast<double>(a), along);
-    }
-  } else {
+  else
     first = std::min<int64_t>(first, extent - 1), last = std::max<int64_t>(last, 0);
-    for (int64_t a = first; a >= last; --a) {
-      const double along = (static_cast<double>(a) - a0) / da;
-      crossing(static_cast<double>(a), along);
+  if ((direction > 0 ? first > last : first < last)) return;
+  auto cross = [&](int64_t a) { crossing(static_cast<double>(a), (static_cast<double>(a) - a0) / da); };
+  // A key's outline: a row or a column in one colour. Between its first and last crossing
+  // no pixel is an end's or near the end's diamond, and all of them lie on one row or
+  // column, so they are filled as one run.
+  if (db == 0 && ((from.color ^ to.color) & 0xFFFFFF) == 0) {
+    cross(first);
+    if (first != last) cross(last);
+    const int64_t low = std::min(first, last) + 1, high = std::max(first, last) - 1;
+    const double b = b0 - std::floor(b0) == 0.5 ? b0 - 0.5 : nearestLower(b0);
+    const int64_t across = static_cast<int64_t>(b);
+    const uint32_t pixel = from.color | opaquePixel;
+    if (low > high || across < 0 || across >= (xMajor ? t.height : t.width)) return;
+    if (xMajor) {
+      uint32_t* line = row(t, static_cast<int32_t>(across));
+      std::fill(line + low, line + high + 1, pixel);
+    } else {
+      for (int64_t y = low; y <= high; ++y) row(t, static_cast<int32_t>(y))[across] = pixel;
     }
+    return;
   }
+  if (direction > 0)
+    for (int64_t a = first; a <= last; ++a) cross(a);
+  else
+    for (int64_t a = first; a >= last; --a) cross(a);
 }
 
 }  // namespace
@@ -314,6 +331,12 @@ void blendCoverage(const PixelTarget& target, int32_t left, int32_t top, const u
     const uint8_t* coverage = mask + my * maskPitch;
     uint32_t* pixels = row(target, static_cast<int32_t>(top + my)) + left;
     for (int64_t mx = firstX; mx < endX; ++mx) {
+      // Most of a label's box is empty: eight empty pixels are passed over at once.
+      uint64_t eight = 0;
+      if (mx + 8 <= endX && (std::memcpy(&eight, coverage + mx, 8), eight == 0)) {
+        mx += 7;
+        continue;
+      }
       const unsigned a = coverage[mx];
       if (a == 0) continue;
       const uint32_t under = pixels[mx];
@@ -381,4 +404,24 @@ void stretchPixels(const PixelTarget& from, const PixelTarget& to) {
       out[x] = lerpPixel(top, bottom, r.weight);
     }
   }
+}
+
+PixelBounds changedBounds(const PixelTarget& a, const PixelTarget& b) {
+  PixelBounds bounds;
+  if (!a.bits || !b.bits || a.width != b.width || a.height != b.height) return PixelBounds{0, 0, b.width, b.height};
+  const size_t rowBytes = static_cast<size_t>(a.width) * 4;
+  bool any = false;
+  for (int32_t y = 0; y < a.height; ++y) {
+    const uint32_t* pa = row(a, y);
+    const uint32_t* pb = row(b, y);
+    if (std::memcmp(pa, pb, rowBytes) == 0) continue;
+    int32_t left = 0, right = a.width;
+    while (pa[left] == pb[left]) ++left;
+    while (pa[right - 1] == pb[right - 1]) --right;
+    if (!any) bounds = PixelBounds{left, y, right, y + 1};
+    bounds.left = std::min(bounds.left, left), bounds.right = std::max(bounds.right, right);
+    bounds.bottom = y + 1;
+    any = true;
+  }
+  return bounds;
 }

@@ -41,3 +41,12 @@ void blendCoverage(const PixelTarget& target, int32_t left, int32_t top, const u
 // centre's place there, blending the four nearest pixels by their distance (steps of
 // 1/256), edges repeated.
 void stretchPixels(const PixelTarget& from, const PixelTarget& to);
+
+// The smallest rectangle holding every pixel in which two targets of one size differ, in
+// pixels, right and bottom exclusive: empty (left == right) when they are the same, the
+// whole of `b` when their sizes differ. What a present must put on the screen of a frame
+// after the previous one.
+struct PixelBounds {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+PixelBounds changedBounds(const PixelTarget& a, const PixelTarget& b);

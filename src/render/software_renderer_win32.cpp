@@ -87,14 +87,31 @@ void showPicture(SoftwareRenderer& r, const SoftwarePicture& picture, HDC target
 // invalidated window is painted before the thread waits again). Under Wine a window's
 // pixels drawn from another thread reach the screen only when the window's own thread next
 // waits for messages, so a BitBlt from here could show each frame one input late.
+// Only what differs from the frame shown before is painted: most frames light or put out a
+// key or two, and each painted pixel costs its way to the screen (under Wine, to the X
+// server).
 void presentPicture(void* context) {
   SoftwareRenderer& r = *static_cast<SoftwareRenderer*>(context);
   EnterCriticalSection(&r.showing);
   r.drawn = 1 - r.drawn;
+  const bool followsAFrame = r.anyShown;
   r.anyShown = true;
   LeaveCriticalSection(&r.showing);
-  r.software.pixels = targetOf(r.pictures[r.drawn]);
-  InvalidateRect(r.window, nullptr, FALSE);
+  // Neither is written meanwhile: paint only reads the new one, and the next frame is
+  // drawn into the old one after this returns.
+  const SoftwarePicture& shown = r.pictures[1 - r.drawn];
+  const SoftwarePicture& before = r.pictures[r.drawn];
+  r.software.pixels = targetOf(before);
+  RECT client{};
+  GetClientRect(r.window, &client);
+  if (!followsAFrame || client.right - client.left != shown.width || client.bottom - client.top != shown.height) {
+    InvalidateRect(r.window, nullptr, FALSE);
+    return;
+  }
+  const PixelBounds changed = changedBounds(targetOf(before), targetOf(shown));
+  if (changed.left >= changed.right) return;
+  const RECT area{changed.left, changed.top, changed.right, changed.bottom};
+  InvalidateRect(r.window, &area, FALSE);
 }
 
 bool rasteriseWithGdi(void* context, const GlyphKey& key, std::vector<uint8_t>& coverage) {

@@ -243,6 +243,35 @@ TEST(SoftwareRaster, LinesLeaveOutTheirLastPixel) {
   }
 }
 
+// Rows and columns of one colour are filled as runs: they must cover exactly the pixels the
+// general walk covers, which it takes for a segment whose two ends differ in colour.
+TEST(SoftwareRaster, OneColourRowsAndColumnsCoverWhatTheGeneralWalkCovers) {
+  const uint32_t nextInk = ink + 1;
+  uint32_t seed = 12345;
+  auto next = [&](int32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  // Ends on whole, half and quarter pixels and on the 1/256 grid, some off the target.
+  auto coordinate = [&]() {
+    const float steps[] = {0.0f, 0.5f, 0.25f, 0.75f, 1.0f / 256, 0.5f - 1.0f / 256};
+    return static_cast<float>(next(22) - 3) + steps[next(6)];
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const bool across = next(2) == 0;
+    const float fixedAt = coordinate(), from = coordinate(), to = coordinate();
+    ScreenVertex one[2] = {across ? at(from, fixedAt) : at(fixedAt, from), across ? at(to, fixedAt) : at(fixedAt, to)};
+    ScreenVertex two[2] = {one[0], one[1]};
+    two[1].color = nextInk;
+    Pixels fast(16, 16), walked(16, 16);
+    drawPrimitives(fast.target(), PrimitiveKind::LineStrip, one, 2, 1);
+    drawPrimitives(walked.target(), PrimitiveKind::LineStrip, two, 2, 1);
+    const std::vector<std::pair<uint32_t, char>> either = {{ink, '#'}, {nextInk, '#'}};
+    ASSERT_EQ(picture(fast, either), picture(walked, either))
+        << (across ? "row at y " : "column at x ") << fixedAt << " from " << from << " to " << to;
+  }
+}
+
 TEST(SoftwareRaster, CoverageBlendsTheLabelColourOverThePixel) {
   struct Case {
     uint32_t under, color;
@@ -261,6 +290,22 @@ TEST(SoftwareRaster, CoverageBlendsTheLabelColourOverThePixel) {
     blendCoverage(p.target(), 0, 0, &c.alpha, 1, 1, 1, c.color);
     EXPECT_EQ(p.at(0, 0), c.expected) << int(c.alpha);
   }
+}
+
+// A label's box is mostly empty and its empty stretches are passed over in steps: a wide
+// mask blends as its columns do one by one, wherever its ink starts and ends.
+TEST(SoftwareRaster, AWideMaskBlendsAsItsColumnsDo) {
+  constexpr int32_t width = 29, height = 3;
+  uint8_t mask[width * height] = {};
+  const int32_t inked[] = {0, 7, 8, 9, 15, 16, 23, 27, 28, 29 + 12, 29 + 13, 58 + 8, 58 + 28};
+  for (int32_t i : inked) mask[i] = static_cast<uint8_t>(40 + 7 * i % 215);
+  mask[29 + 20] = 255;
+  Pixels whole(width + 2, height, 0xFF204060u), columns(width + 2, height, 0xFF204060u);
+  blendCoverage(whole.target(), 1, 0, mask, width, height, width, ink);
+  for (int32_t x = 0; x < width; ++x) blendCoverage(columns.target(), 1 + x, 0, mask + x, 1, height, width, ink);
+  EXPECT_EQ(whole.data, columns.data);
+  EXPECT_NE(whole.at(8, 0), 0xFF204060u);
+  EXPECT_EQ(whole.at(3, 0), 0xFF204060u);
 }
 
 TEST(SoftwareRaster, CoverageIsClippedToTheTarget) {
@@ -325,6 +370,34 @@ struct TestCanvas {
 };
 
 double distance(int32_t x, int32_t y, float cx, float cy) { return std::hypot(x - cx, y - cy); }
+
+// What a present puts on the screen: the smallest rectangle around every changed pixel.
+TEST(SoftwareRaster, ChangedBoundsHoldEveryDifferingPixelAndNothingMore) {
+  struct Change {
+    std::vector<std::pair<int32_t, int32_t>> pixels;
+    int32_t left, top, right, bottom;
+  };
+  const Change cases[] = {
+      {{}, 0, 0, 0, 0},
+      {{{0, 0}}, 0, 0, 1, 1},
+      {{{6, 4}}, 6, 4, 7, 5},
+      {{{1, 3}, {5, 1}}, 1, 1, 6, 4},
+      {{{0, 2}, {6, 2}}, 0, 2, 7, 3},
+  };
+  for (const Change& change : cases) {
+    Pixels before(7, 5), after(7, 5);
+    for (const auto& xy : change.pixels) after.data[static_cast<size_t>(xy.second) * 7 + xy.first] = ink;
+    const PixelBounds bounds = changedBounds(before.target(), after.target());
+    EXPECT_EQ(bounds.left, change.left);
+    EXPECT_EQ(bounds.top, change.top);
+    EXPECT_EQ(bounds.right, change.right);
+    EXPECT_EQ(bounds.bottom, change.bottom);
+  }
+  // After a picture of another size, all of the new one is new.
+  Pixels small(3, 3), large(4, 2);
+  const PixelBounds all = changedBounds(small.target(), large.target());
+  EXPECT_EQ(std::vector<int32_t>({all.left, all.top, all.right, all.bottom}), std::vector<int32_t>({0, 0, 4, 2}));
+}
 
 TEST(SoftwareRaster, TheIndicatorDiscCoversItsSixteenGon) {
   // A 16-gon of radius 4 reaches at least 4 cos(pi/16) = 3.92 from its centre everywhere.
