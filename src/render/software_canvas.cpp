@@ -2,6 +2,8 @@
 // order frame composition asks for them.
 #include "render/software_canvas.h"
 
+#include <algorithm>
+
 namespace {
 
 SoftwareCanvas& self(void* target) { return *static_cast<SoftwareCanvas*>(target); }
@@ -19,9 +21,25 @@ void drawLabel(void* target, const std::wstring& text, const LabelRect& rect, bo
   SoftwareCanvas& c = self(target);
   if (text.empty() || !c.rasterise || !glyphRectDrawable(rect)) return;
   const GlyphKey key{text, smallFont, rect.right - rect.left, rect.bottom - rect.top};
-  const std::vector<uint8_t>* mask = cachedCoverage(c.labels, key, c.rasterise, c.rasteriseContext);
-  if (!mask) return;
-  blendCoverage(c.pixels, rect.left, rect.top, mask->data(), key.width, key.height, key.width, color);
+  const CoverageMask* mask = cachedCoverage(c.labels, key, c.rasterise, c.rasteriseContext);
+  if (!mask || mask->inkLeft >= mask->inkRight) return;
+  const uint8_t* ink = mask->alpha.data() + static_cast<size_t>(mask->inkTop) * key.width + mask->inkLeft;
+  blendCoverage(c.pixels, rect.left + mask->inkLeft, rect.top + mask->inkTop, ink, mask->inkRight - mask->inkLeft,
+                mask->inkBottom - mask->inkTop, key.width, color);
+}
+
+// The rectangle of the mask's non-zero opacities.
+void findInk(CoverageMask& mask, int32_t width, int32_t height) {
+  mask.inkLeft = width, mask.inkTop = height, mask.inkRight = 0, mask.inkBottom = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = mask.alpha.data() + static_cast<size_t>(y) * width;
+    for (int32_t x = 0; x < width; ++x) {
+      if (!row[x]) continue;
+      mask.inkLeft = std::min(mask.inkLeft, x), mask.inkRight = std::max(mask.inkRight, x + 1);
+      mask.inkTop = std::min(mask.inkTop, y), mask.inkBottom = y + 1;
+    }
+  }
+  if (mask.inkLeft >= mask.inkRight) mask.inkLeft = mask.inkTop = mask.inkRight = mask.inkBottom = 0;
 }
 
 void present(void* target) {
@@ -32,13 +50,14 @@ void present(void* target) {
 
 }  // namespace
 
-const std::vector<uint8_t>* cachedCoverage(CoverageCache& cache, const GlyphKey& key, RasteriseLabel rasterise,
-                                           void* context) {
+const CoverageMask* cachedCoverage(CoverageCache& cache, const GlyphKey& key, RasteriseLabel rasterise,
+                                   void* context) {
   auto found = cache.masks.find(key);
   if (found != cache.masks.end()) return &found->second;
-  std::vector<uint8_t> mask;
-  if (!rasterise || !rasterise(context, key, mask)) return nullptr;
-  if (mask.size() != static_cast<size_t>(key.width) * static_cast<size_t>(key.height)) return nullptr;
+  CoverageMask mask;
+  if (!rasterise || !rasterise(context, key, mask.alpha)) return nullptr;
+  if (mask.alpha.size() != static_cast<size_t>(key.width) * static_cast<size_t>(key.height)) return nullptr;
+  findInk(mask, key.width, key.height);
   if (cache.masks.size() >= maxGlyphTextures) cache.masks.clear();
   ++cache.made;
   return &cache.masks.emplace(key, std::move(mask)).first->second;

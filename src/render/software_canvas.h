@@ -16,14 +16,22 @@ using RasteriseLabel = bool (*)(void* context, const GlyphKey& key, std::vector<
 
 // Coverage by what it shows, at most maxGlyphTextures entries: past that it starts over,
 // as the texture cache of the glyph path does.
+// A label's coverage and the rectangle of it that holds any ink (right and bottom
+// exclusive; empty for a blank text): most of a label's box is empty, and only the inked
+// part is blended.
+struct CoverageMask {
+  std::vector<uint8_t> alpha;
+  int32_t inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+};
+
 struct CoverageCache {
-  std::map<GlyphKey, std::vector<uint8_t>> masks;
+  std::map<GlyphKey, CoverageMask> masks;
   uint64_t made = 0;  // masks rasterised since the start
 };
 
 // The cached mask for the key, made now if it is not there; null when it cannot be made.
-const std::vector<uint8_t>* cachedCoverage(CoverageCache& cache, const GlyphKey& key, RasteriseLabel rasterise,
-                                           void* context);
+const CoverageMask* cachedCoverage(CoverageCache& cache, const GlyphKey& key, RasteriseLabel rasterise,
+                                   void* context);
 
 struct SoftwareCanvas {
   PixelTarget pixels;  // not owned

@@ -21,10 +21,17 @@ struct Fixed {
 
 bool finite(const ScreenVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// std::llround's rounding (halves away from zero) without its call: MinGW's runtime takes
+// a slow path for it, and every vertex of a frame is snapped. Exact here, since a float's
+// value times 256 plus a half is a double without rounding.
+int64_t nearestAwayFromZero(double value) {
+  return value >= 0 ? static_cast<int64_t>(value + 0.5) : -static_cast<int64_t>(-value + 0.5);
+}
+
 Fixed snap(const ScreenVertex& v) {
   const double x = std::clamp(static_cast<double>(v.x), -guardBand, guardBand);
   const double y = std::clamp(static_cast<double>(v.y), -guardBand, guardBand);
-  return Fixed{static_cast<int64_t>(std::llround(x * subpixel)), static_cast<int64_t>(std::llround(y * subpixel))};
+  return Fixed{nearestAwayFromZero(x * subpixel), nearestAwayFromZero(y * subpixel)};
 }
 
 // Twice the signed area; above 0 for a triangle that runs clockwise on screen (y down),
@@ -211,6 +218,11 @@ void rasterSegment(const PixelTarget& t, const ScreenVertex& from, const ScreenV
   const double a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0, a1 = xMajor ? x1 : y1;
   const double da = xMajor ? dx : dy, db = xMajor ? dy : dx;
   const double direction = da > 0 ? 1.0 : -1.0;
+  // A row or column drawn right to left or upwards runs through its pixel centres exactly,
+  // where the diamonds touch only at their corners, which Direct3D 9 leaves to the driver:
+  // the Direct3D path under Wine then draws the pixels the segment drawn the other way
+  // covers, so a rectangle's outline has no pixel at its lower right corner.
+  if (db == 0 && direction < 0) return rasterSegment(t, to, from);
   auto plot = [&](double a, double b, double along) {
     const double px = xMajor ? a : b, py = xMajor ? b : a;
     if (insideDiamond(x1, y1, px, py)) return;
@@ -406,15 +418,32 @@ void stretchPixels(const PixelTarget& from, const PixelTarget& to) {
   }
 }
 
+namespace {
+
+// Eight pixels at a time without a branch between them, which the compiler turns into
+// vector code; memcmp would be the runtime's, a byte at a time under Wine.
+bool rowsDiffer(const uint32_t* a, const uint32_t* b, int32_t width) {
+  int32_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    uint32_t differ = 0;
+    for (int32_t k = 0; k < 8; ++k) differ |= a[x + k] ^ b[x + k];
+    if (differ) return true;
+  }
+  for (; x < width; ++x)
+    if (a[x] != b[x]) return true;
+  return false;
+}
+
+}  // namespace
+
 PixelBounds changedBounds(const PixelTarget& a, const PixelTarget& b) {
   PixelBounds bounds;
   if (!a.bits || !b.bits || a.width != b.width || a.height != b.height) return PixelBounds{0, 0, b.width, b.height};
-  const size_t rowBytes = static_cast<size_t>(a.width) * 4;
   bool any = false;
   for (int32_t y = 0; y < a.height; ++y) {
     const uint32_t* pa = row(a, y);
     const uint32_t* pb = row(b, y);
-    if (std::memcmp(pa, pb, rowBytes) == 0) continue;
+    if (!rowsDiffer(pa, pb, a.width)) continue;
     int32_t left = 0, right = a.width;
     while (pa[left] == pb[left]) ++left;
     while (pa[right - 1] == pb[right - 1]) --right;

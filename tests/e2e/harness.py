@@ -42,6 +42,11 @@ PREFIX_RECIPE = "2 win32 Managed=N ShowCrashDialog=0"
 # reading the file back takes that line out again, once it is seen to be kept, so a test
 # sees exactly what it sees with Direct3D.
 RENDERER = os.environ.get("KEYVISTA_E2E_RENDERER", "")
+# KEYVISTA_E2E_DPI=144 runs them on a display of that DPI (150 %): the run's own session then
+# has a prefix of its own whose LogPixels says so, and SCALE is what a layout pixel measures
+# on the screen.
+DISPLAY_DPI = int(os.environ.get("KEYVISTA_E2E_DPI", "96"))
+SCALE = DISPLAY_DPI / 96.0
 SETTINGS_NAME = "Keyvista.config"
 
 
@@ -403,6 +408,9 @@ class WineSession:
         # adds its own registry values (text in .reg form, lines ending in CRLF).
         self.prefix_name = "e2e-prefix"
         self.extra_registry = ""
+        if DISPLAY_DPI != 96:
+            self.prefix_name = "e2e-prefix-dpi%d" % DISPLAY_DPI
+            self.extra_registry = _log_pixels(DISPLAY_DPI)
 
     # -- start and stop
 
@@ -1008,11 +1016,14 @@ def _extra_session(name, registry):
     return _extra_sessions[name]
 
 
+def _log_pixels(dpi):
+    return "\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"LogPixels\"=dword:%08x\r\n" % dpi
+
+
 def dpi_session(dpi):
     """A session whose prefix has HKCU\\Control Panel\\Desktop LogPixels = dpi, the DPI Wine
     hands every program."""
-    return _extra_session("dpi%d" % dpi, "\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"LogPixels\"=dword:%08x\r\n"
-                          % dpi)
+    return _extra_session("dpi%d" % dpi, _log_pixels(dpi))
 
 
 def windows10_session():

@@ -73,8 +73,9 @@ class InputTestCase(KeyvistaTestCase):
         return program, window
 
     def screen(self, x, y):
+        """The screen point of a layout point (at the display's scale)."""
         ox, oy = self.window["client_origin"]
-        return int(ox + x), int(oy + y)
+        return int(ox + x * harness.SCALE), int(oy + y * harness.SCALE)
 
     def face_point(self, code):
         x, y = self.keys[code][:2]
@@ -495,8 +496,8 @@ class ShippedLayout(InputTestCase):
         for code, (x, y, w, h) in records:
             right, bottom = int(x + w) - 1, int(y + h) - 1
             with self.subTest(code=code):
-                self.assertTrue(right < cw and bottom < ch, "key %d ends at (%d, %d) beyond the %dx%d client area"
-                                % (code, right, bottom, cw, ch))
+                self.assertTrue(right * harness.SCALE < cw and bottom * harness.SCALE < ch,
+                                "key %d ends at (%d, %d) beyond the %dx%d client area" % (code, right, bottom, cw, ch))
                 corners = [(x, y), (right, y), (x, bottom), (right, bottom)]
                 self.assertEqual([shot.pixel(*self.screen(*p)) for p in corners], [LOOSE] * 4)
         # Just beyond the farthest faces there is background, not a face cut by the edge.

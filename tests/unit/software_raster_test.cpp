@@ -215,17 +215,20 @@ TEST(SoftwareRaster, LinesLeaveOutTheirLastPixel) {
       {"diagonal", {at(0, 0), at(3, 3)}, {{0, 0}, {1, 1}, {2, 2}}},
       {"shallow", {at(0, 0), at(6, 2)}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}},
       {"shallow backwards", {at(6, 2), at(0, 0)}, {{6, 2}, {5, 2}, {4, 1}, {3, 1}, {2, 1}, {1, 0}}},
-      {"upwards", {at(2, 5), at(2, 1)}, {{2, 5}, {2, 4}, {2, 3}, {2, 2}}},
+      // A row or column drawn backwards covers what it covers drawn forwards.
+      {"upwards", {at(2, 5), at(2, 1)}, {{2, 4}, {2, 3}, {2, 2}, {2, 1}}},
+      {"leftwards", {at(5, 2), at(1, 2)}, {{4, 2}, {3, 2}, {2, 2}, {1, 2}}},
       // The start sits in pixel 0's diamond, the end in pixel 4's.
       {"inside the diamonds", {at(0.3f, 1), at(4.3f, 1)}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
       // The start lies outside pixel 0's diamond, the end outside pixel 4's.
       {"outside the diamonds", {at(0.6f, 1), at(4.6f, 1)}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
       {"no length", {at(2, 2), at(2, 2)}, {}},
-      // A key's outline, as frame composition draws it: the corners once each, one pixel
-      // beyond the face on the right and at the bottom.
+      // A key's outline, as frame composition draws it: one pixel beyond the face on the
+      // right and at the bottom, and no pixel at the lower right corner, which the bottom
+      // row leaves out as its last and the right column leaves out drawn upwards.
       {"outline",
        {at(1, 1), at(1, 4), at(5, 4), at(5, 1), at(1, 1)},
-       {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {1, 2}, {5, 2}, {1, 3}, {5, 3}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}},
+       {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {1, 2}, {5, 2}, {1, 3}, {5, 3}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}},
       {"off the target", {at(-3, 2), at(9, 2)}, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}}},
       // Between two rows or columns of centres: the band one pixel wide around the line takes
       // the upper row (the lower one where the line falls to the right) and the left column.
@@ -493,12 +496,17 @@ TEST(SoftwareCanvas, AFrameDrawsFacesThenLabelsThenOutlines) {
                                                          {c.looseLabel, 'a'},   {c.heldLabel, 'b'},
                                                          {c.looseOutline, 'O'}, {c.heldOutline, 'P'}};
   EXPECT_EQ(picture(t.pixels, colors), (std::vector<std::string>{"............", ".OOOOO.PPPP.", ".OaffO.PbhP.",
-                                                                  ".OfffO.PhhP.", ".OOOOO.PPPP.", "............"}));
+                                                                  ".OfffO.PhhP.", ".OOOO..PPP..", "............"}));
   EXPECT_EQ(made, 2);
   EXPECT_EQ(t.software.frames, 1u);
   // The next frame takes both labels from the cache.
   ASSERT_TRUE(composeFrame(t.canvas(), drawing, state));
   EXPECT_EQ(made, 2);
+}
+
+bool blankCoverage(void*, const GlyphKey& key, std::vector<uint8_t>& coverage) {
+  coverage.assign(static_cast<size_t>(key.width) * key.height, 0);
+  return true;
 }
 
 bool wrongSizeCoverage(void*, const GlyphKey&, std::vector<uint8_t>& coverage) {
@@ -518,6 +526,14 @@ TEST(SoftwareCanvas, TheCoverageCacheIsBoundedAndRefusesMasksOfTheWrongSize) {
   EXPECT_EQ(cache.masks.size(), 1u);  // started over
   EXPECT_EQ(cachedCoverage(cache, GlyphKey{L"bad", false, 4, 3}, wrongSizeCoverage, nullptr), nullptr);
   EXPECT_EQ(cache.masks.size(), 1u);
+  // Only the inked part of a mask is blended: the dot's one pixel, or nothing of a blank.
+  const CoverageMask* dot = cachedCoverage(cache, GlyphKey{L"dot", false, 4, 3}, dotCoverage, &made);
+  ASSERT_NE(dot, nullptr);
+  EXPECT_EQ(std::vector<int32_t>({dot->inkLeft, dot->inkTop, dot->inkRight, dot->inkBottom}),
+            std::vector<int32_t>({1, 1, 2, 2}));
+  const CoverageMask* blank = cachedCoverage(cache, GlyphKey{L" ", false, 4, 3}, blankCoverage, nullptr);
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(blank->inkRight, blank->inkLeft);
 }
 
 }  // namespace

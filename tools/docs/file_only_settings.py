@@ -6,8 +6,8 @@ source, packaging/file_only_settings.txt (one "key  what it does" line each).
   tools/docs/file_only_settings.py --write  rewrites the READMEs' lists from the source
 
 The check: the keys of the source are exactly the settings keys (config/setting_keys.h)
-that no file of src/ui/ names, directly, through an optional-settings row or through a
-colour's keys; and each README's list, between its two marker lines, is the source."""
+that no file of src/ui/ (or one that a menu item stores through) names, directly, through
+an optional-settings row or through a colour's keys; and each README's list, between its two marker lines, is the source."""
 
 import os
 import re
@@ -41,14 +41,17 @@ def setting_keys():
     return names, colours, {row: names[ident] for row, ident in rows.items()}
 
 
+# Files outside src/ui/ whose functions a menu item stores its setting through.
+STORED_FOR_THE_MENU = [os.path.join(REPO, "src", "render", "renderer_choice.cpp")]
+
+
 def set_by_ui():
     names, colours, rows = setting_keys()
     found = set()
     folder = os.path.join(REPO, "src", "ui")
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith((".cpp", ".h")):
-            continue
-        for ident in re.findall(r"\b\w+\b", read(os.path.join(folder, name))):
+    paths = [os.path.join(folder, name) for name in sorted(os.listdir(folder)) if name.endswith((".cpp", ".h"))]
+    for path in paths + STORED_FOR_THE_MENU:
+        for ident in re.findall(r"\b\w+\b", read(path)):
             if ident in names:
                 found.add(names[ident])
             elif ident in colours:
