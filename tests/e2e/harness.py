@@ -47,6 +47,8 @@ RENDERER = os.environ.get("KEYVISTA_E2E_RENDERER", "")
 # on the screen.
 DISPLAY_DPI = int(os.environ.get("KEYVISTA_E2E_DPI", "96"))
 SCALE = DISPLAY_DPI / 96.0
+# A screen as much larger, so that what fits at 100 % fits there too.
+SCREEN_W, SCREEN_H = int(SCREEN_W * SCALE), int(SCREEN_H * SCALE)
 SETTINGS_NAME = "Keyvista.config"
 
 

@@ -1,6 +1,7 @@
 """Keys, mouse buttons, wheel and mouse speed as the user sees them: real X input into the
 real exe under Wine, judged by the colours of a screenshot at each key's face."""
 
+import math
 import os
 import threading
 import time
@@ -420,7 +421,7 @@ class SpeedIndicator(InputTestCase):
         inst = self.install(layouts={"us_intl.kb": data}, settings=with_settings(x=0, y=0, **settings))
         program, window = self.start_drawn(inst, layout_keys(data))
         cx, cy = self.screen(400 + radius, 250 + radius)
-        reach = int(radius * 1.25)  # the outer dot sticks out of the ring by its radius
+        reach = int(radius * 1.25 * harness.SCALE)  # the outer dot sticks out of the ring by its radius
         box = (cx - reach, cy - reach, cx + reach, cy + reach)
         # A loop around the indicator, one side at a time, about 1 px/ms: the speed factor
         # is then a quarter, so the far end of the wedge is a quarter of the way to FULL.
@@ -498,8 +499,12 @@ class ShippedLayout(InputTestCase):
             with self.subTest(code=code):
                 self.assertTrue(right * harness.SCALE < cw and bottom * harness.SCALE < ch,
                                 "key %d ends at (%d, %d) beyond the %dx%d client area" % (code, right, bottom, cw, ch))
-                corners = [(x, y), (right, y), (x, bottom), (right, bottom)]
-                self.assertEqual([shot.pixel(*self.screen(*p)) for p in corners], [LOOSE] * 4)
+                # The first and last pixels the face covers on the screen, at any scale.
+                ox, oy = window["client_origin"]
+                left, top = ox + math.ceil(x * harness.SCALE), oy + math.ceil(y * harness.SCALE)
+                last_x, last_y = ox + math.ceil((x + w) * harness.SCALE) - 1, oy + math.ceil((y + h) * harness.SCALE) - 1
+                corners = [(left, top), (last_x, top), (left, last_y), (last_x, last_y)]
+                self.assertEqual([shot.pixel(*p) for p in corners], [LOOSE] * 4)
         # Just beyond the farthest faces there is background, not a face cut by the edge.
         far_right = max((rect for _, rect in records), key=lambda k: k[0] + k[2])
         far_down = max((rect for _, rect in records), key=lambda k: k[1] + k[3])
