@@ -39,15 +39,17 @@ def loaded_modules(inst):
     return names
 
 
-def compare(a, b):
-    """(pixels that differ, the largest difference in a channel, all pixels)."""
+def compare(a, b, beyond=0):
+    """(pixels that differ by more than `beyond` in a channel, the largest difference in a
+    channel, all pixels)."""
     if (a.width, a.height) != (b.width, b.height):
         return None
     differ = worst = 0
     for pa, pb in zip(a.pixels(), b.pixels()):
         if pa != pb:
-            differ += 1
-            worst = max(worst, abs(pa[0] - pb[0]), abs(pa[1] - pb[1]), abs(pa[2] - pb[2]))
+            most = max(abs(pa[0] - pb[0]), abs(pa[1] - pb[1]), abs(pa[2] - pb[2]))
+            differ += most > beyond
+            worst = max(worst, most)
     return differ, worst, a.width * a.height
 
 
@@ -101,7 +103,9 @@ class SamePicture(KeyvistaTestCase):
             wine.move(start[0] + (end[0] - start[0]) * i // 8, start[1] + (end[1] - start[1]) * i // 8)
         wine.mouse_up(1)
 
-    def expect_same(self, wine, layout_name, report, **kwargs):
+    def expect_same(self, wine, layout_name, report, corners=None, **kwargs):
+        """At most MOST_DIFFERING of the pixels differ, by at most MOST_PER_CHANNEL each; with
+        `corners`, besides those at most that many pixels, by any amount."""
         kwargs_shown = {k: v for k, v in kwargs.items() if k not in ("scale", "settings")}
         kwargs_shown.update(kwargs.get("settings") or {})
         direct, direct_modules = self.picture(wine, layout_name, "direct3d", **kwargs)
@@ -116,7 +120,12 @@ class SamePicture(KeyvistaTestCase):
         report.append("%s%s: %d of %d pixels differ (%.3f %%), by at most %d" % (
             layout_name, " " + repr(kwargs_shown) if kwargs_shown else "", differ, total, 100.0 * differ / total, worst))
         self.assertLessEqual(differ, MOST_DIFFERING * total, report[-1])
-        self.assertLessEqual(worst, MOST_PER_CHANNEL, report[-1])
+        if corners is None:
+            self.assertLessEqual(worst, MOST_PER_CHANNEL, report[-1])
+        else:
+            far = compare(direct, software, MOST_PER_CHANNEL)[0]
+            report.append("  of them %d by more than %d" % (far, MOST_PER_CHANNEL))
+            self.assertLessEqual(far, corners, report[-2] + report[-1])
 
     def write_report(self, name, report):
         with open(os.path.join(self.wine.artifacts, name), "w") as f:
@@ -128,6 +137,13 @@ class SamePicture(KeyvistaTestCase):
         for name in sorted(n for n in os.listdir(harness.layouts_dir()) if n.endswith(".kb")):
             with self.subTest(layout=name):
                 self.expect_same(self.wine, name, report)
+        # Outlines on whole pixels. A corner is where two of a key's lines meet on a pixel centre,
+        # which Direct3D 9 leaves to the driver, and Wine's draws some such corners and not others
+        # of the same shape: one pixel a key may differ there, none elsewhere.
+        with self.subTest(layout="us_intl.kb with outlines"):
+            keys = len(layout_keys(open(os.path.join(harness.layouts_dir(), "us_intl.kb"), "rb").read()))
+            self.expect_same(self.wine, "us_intl.kb", report, corners=keys,
+                             settings={"outline": 1, "outlinePressed": 1})
         self.write_report("same-picture.txt", report)
 
     def test_a_resized_window(self):
