@@ -118,6 +118,10 @@ bool startRendering(AppContext& context) {
     app.rendererChoice.direct3DFailed = true;
     remakeWindowRenderer(app);
   };
+  context.window.seeThroughChanged = [](void* target, bool on) {
+    AppContext& app = *static_cast<AppContext*>(target);
+    if (setSeeThrough(app.rendererChoice, on)) remakeWindowRenderer(app);
+  };
   startRenderThread(context);
   return true;
 }
@@ -126,6 +130,7 @@ void stopRendering(AppContext& context) {
   context.exitRequested = true;
   context.window.switchRenderer = nullptr;
   context.window.fallBack = nullptr;
+  context.window.seeThroughChanged = nullptr;
   stopRenderThread(context);
   releaseWindowRenderer(context);
 }

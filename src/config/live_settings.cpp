@@ -23,6 +23,7 @@ FrameSettings readFrameSettings(const ConfigStore& store) {
   s.smallFontSize = getInt(store, settingFontSizeSmall);
   s.keepTapsLitMs = readOptionalInt(store, keepTapsLitSetting);
   s.fadeOutMs = readOptionalInt(store, fadeOutSetting);
+  s.seeThrough = readOptionalBool(store, seeThroughSetting);
   return s;
 }
 
@@ -76,7 +77,7 @@ bool operator==(const FrameSettings& a, const FrameSettings& b) {
          a.looseLabel == b.looseLabel && a.heldLabel == b.heldLabel && a.looseOutline == b.looseOutline &&
          a.heldOutline == b.heldOutline && a.outlineLoose == b.outlineLoose && a.outlineHeld == b.outlineHeld &&
          a.scrollCounter == b.scrollCounter && a.keyCounts == b.keyCounts && a.smallFontSize == b.smallFontSize &&
-         a.keepTapsLitMs == b.keepTapsLitMs && a.fadeOutMs == b.fadeOutMs;
+         a.keepTapsLitMs == b.keepTapsLitMs && a.fadeOutMs == b.fadeOutMs && a.seeThrough == b.seeThrough;
 }
 
 bool operator==(const MouseIndicatorSettings& a, const MouseIndicatorSettings& b) {

@@ -21,6 +21,7 @@ struct FrameSettings {
   int32_t smallFontSize = 0;   // "fontSizeSmall" as clamped for the font (unscaled)
   int32_t keepTapsLitMs = 0;   // a press stays lit at least this long
   int32_t fadeOutMs = 0;       // a released key's fade from held to loose
+  bool seeThrough = false;     // the background is the window's colour key: nothing else may be drawn in it
 };
 
 struct MouseIndicatorSettings {

@@ -84,6 +84,9 @@ constexpr const wchar_t* rendererDirect3D = L"direct3d";
 constexpr const wchar_t* rendererSoftware = L"software";
 bool isRendererName(std::wstring_view text);
 inline constexpr OptionalSetting rendererSetting = optionalText(settingRenderer, rendererDirect3D, isRendererName);
+// The background colour transparent on screen, so the keys float over what lies behind;
+// drawn by the software renderer while on, without writing "renderer".
+inline constexpr OptionalSetting seeThroughSetting = optionalSwitch(settingSeeThrough, false);
 
 int32_t readOptionalInt(const ConfigStore& store, const OptionalSetting& row);  // Switch, Integer
 bool readOptionalBool(const ConfigStore& store, const OptionalSetting& row);    // readOptionalInt == 1

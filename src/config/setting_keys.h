@@ -53,6 +53,8 @@ constexpr const wchar_t* settingClickThrough = L"clickThrough";
 constexpr const wchar_t* settingOpacity = L"opacity";
 // Optional: the window drawn by Direct3D 9 ("direct3d") or in software ("software").
 constexpr const wchar_t* settingRenderer = L"renderer";
+// Optional: the background colour shows what lies behind the window.
+constexpr const wchar_t* settingSeeThrough = L"seeThrough";
 // Optional, file only: the pad's slot (-1: the lowest connected) and the sticks' dead zone in percent.
 constexpr const wchar_t* settingGamepad = L"gamepad";
 constexpr const wchar_t* settingStickDeadZone = L"stickDeadZone";

@@ -13,6 +13,7 @@
 #include "render/badges.h"
 #include "render/mouse_indicator.h"
 #include "render/pad_paint.h"
+#include "render/see_through_canvas.h"
 
 namespace {
 
@@ -141,8 +142,10 @@ BadgePlaces placeBadges(const KeyboardLayout& layout, int32_t smallFontSize, boo
   return places;
 }
 
-bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const FrameState& state,
-                  const std::atomic<bool>* stop) {
+namespace {
+
+bool composeOn(const Canvas& canvas, const LayoutDrawing& drawing, const FrameState& state,
+               const std::atomic<bool>* stop) {
   const FrameSettings& settings = state.colors;
   const std::vector<KeyDefinition>& keys = drawing.layout->keys;
   canvas.beginFrame(canvas.target, settings.background);
@@ -255,4 +258,15 @@ bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const Fram
   }
   canvas.present(canvas.target);
   return true;
+}
+
+}  // namespace
+
+bool composeFrame(const Canvas& canvas, const LayoutDrawing& drawing, const FrameState& state,
+                  const std::atomic<bool>* stop) {
+  if (!state.colors.seeThrough) return composeOn(canvas, drawing, state, stop);
+  // Faces, labels, outlines, the indicator and the badges all show over the colour key.
+  SeeThroughCanvas keyed;
+  keyed.inner = canvas;
+  return composeOn(seeThroughCanvas(keyed), drawing, state, stop);
 }

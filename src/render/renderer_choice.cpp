@@ -7,22 +7,33 @@
 RendererChoice readRendererChoice(const ConfigStore& store) {
   RendererChoice choice;
   choice.softwareStored = readOptionalText(store, rendererSetting) == rendererSoftware;
+  choice.seeThrough = readOptionalBool(store, seeThroughSetting);
   return choice;
 }
 
 WindowRendererKind chosenRenderer(const RendererChoice& choice) {
-  return choice.softwareStored || choice.direct3DFailed ? WindowRendererKind::Software : WindowRendererKind::Direct3D;
+  return choice.softwareStored || choice.direct3DFailed || choice.seeThrough ? WindowRendererKind::Software
+                                                                             : WindowRendererKind::Direct3D;
 }
 
 bool drawInSoftwareTicked(const RendererChoice& choice) {
   return chosenRenderer(choice) == WindowRendererKind::Software;
 }
 
+bool drawInSoftwareOffered(const RendererChoice& choice) { return !choice.seeThrough; }
+
 void toggleDrawInSoftware(ConfigStore& store, RendererChoice& choice) {
+  if (!drawInSoftwareOffered(choice)) return;
   const bool software = !drawInSoftwareTicked(choice);
   choice.softwareStored = software;
   choice.direct3DFailed = false;
   writeOptionalText(store, rendererSetting, software ? rendererSoftware : rendererDirect3D);
+}
+
+bool setSeeThrough(RendererChoice& choice, bool on) {
+  const WindowRendererKind before = chosenRenderer(choice);
+  choice.seeThrough = on;
+  return chosenRenderer(choice) != before;
 }
 
 bool recreationFailed(RecreationWatch& watch, int32_t nowMs, bool windowVisible, bool sessionUnlocked) {

@@ -11,16 +11,22 @@ enum class WindowRendererKind { Direct3D, Software };
 struct RendererChoice {
   bool softwareStored = false;  // "renderer software"
   bool direct3DFailed = false;  // this run only
+  bool seeThrough = false;      // "seeThrough 1": the colour key needs the software picture
 };
 
 RendererChoice readRendererChoice(const ConfigStore& store);
 WindowRendererKind chosenRenderer(const RendererChoice& choice);
 
-// "Draw in software": ticked while the software renderer draws.
+// "Draw in software": ticked while the software renderer draws; greyed while see-through
+// asks for it, which the item could not turn off.
 bool drawInSoftwareTicked(const RendererChoice& choice);
+bool drawInSoftwareOffered(const RendererChoice& choice);
 // Choosing the item: the stored setting becomes the other of the two, and the fallback is
-// forgotten, so choosing Direct3D tries it again. Writes "renderer".
+// forgotten, so choosing Direct3D tries it again. Writes "renderer". Nothing while greyed.
 void toggleDrawInSoftware(ConfigStore& store, RendererChoice& choice);
+// See-through turned on or off; true when another renderer is to draw now. "renderer" is
+// left as it is, so turning it off returns to what the user chose.
+bool setSeeThrough(RendererChoice& choice, bool on);
 
 // Re-creations of a removed device that failed in a row. A failure while the window cannot
 // be seen or the session is locked is normal (a lock screen, an elevation prompt) and

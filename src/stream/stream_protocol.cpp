@@ -53,7 +53,9 @@ void appendField(std::string& out, const char* name) {
 void appendColors(std::string& out, const FrameSettings& colors) {
   // Every field by name: a field added to FrameSettings breaks this binding.
   const auto& [background, looseFace, heldFace, looseLabel, heldLabel, looseOutline, heldOutline, outlineLoose,
-               outlineHeld, scrollCounter, keyCounts, smallFontSize, keepTapsLitMs, fadeOutMs] = colors;
+               outlineHeld, scrollCounter, keyCounts, smallFontSize, keepTapsLitMs, fadeOutMs, seeThrough] = colors;
+  // Not sent: the window's colour key; the page leaves its background clear in any case.
+  static_cast<void>(seeThrough);
   out += '{';
   appendField(out, "background"), appendNumber(out, int64_t{background});
   appendField(out, "looseFace"), appendNumber(out, int64_t{looseFace});

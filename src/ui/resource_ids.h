@@ -58,6 +58,7 @@
 #define IDM_PAUSE 5020
 #define IDM_RESET_COUNTERS 5021
 #define IDM_DRAW_IN_SOFTWARE 5050
+#define IDM_SEE_THROUGH 5051
 #define IDM_BROWSER_SOURCE 5060
 
 // The "Browser source" dialog.

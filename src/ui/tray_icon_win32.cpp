@@ -1,5 +1,5 @@
-// The notification-area icon shown while clicks go through the window: Keyvista's own icon
-// and a tip saying what a click does, events in the NOTIFYICON_VERSION_4 form.
+// The notification-area icon shown while clicks go through the window or its background:
+// Keyvista's own icon and a tip saying what a click does, events in the NOTIFYICON_VERSION_4 form.
 #include "ui/tray_icon_win32.h"
 
 #include <shellapi.h>
@@ -7,7 +7,6 @@
 #include <cwchar>
 
 #include "ui/resource_ids.h"
-#include "ui/window_options.h"  // trayIconTip
 
 namespace {
 
@@ -23,7 +22,7 @@ NOTIFYICONDATAW iconData(HWND window) {
 
 }  // namespace
 
-bool addTrayIcon(HWND window, HINSTANCE instance, UINT callbackMessage) {
+bool addTrayIcon(HWND window, HINSTANCE instance, UINT callbackMessage, const wchar_t* tip) {
   NOTIFYICONDATAW data = iconData(window);
   data.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE | NIF_SHOWTIP;
   data.uCallbackMessage = callbackMessage;
@@ -31,8 +30,7 @@ bool addTrayIcon(HWND window, HINSTANCE instance, UINT callbackMessage) {
   data.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KEYVISTA), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                              LR_SHARED));
-  // Shown only while clicks go through the window, so the tip says how to get them back.
-  std::wcsncpy(data.szTip, trayIconTip, sizeof data.szTip / sizeof data.szTip[0] - 1);
+  std::wcsncpy(data.szTip, tip, sizeof data.szTip / sizeof data.szTip[0] - 1);
   // Added again on a new taskbar's message, the icon may still be there (the message can
   // come from elsewhere than a restarted Explorer): then it is only brought up to date.
   if (!Shell_NotifyIconW(NIM_ADD, &data) && !Shell_NotifyIconW(NIM_MODIFY, &data)) return false;

@@ -54,6 +54,8 @@ struct WindowContext {
   const RendererChoice* rendererChoice = nullptr;
   void (*switchRenderer)(void* target) = nullptr;
   void (*fallBack)(void* target) = nullptr;
+  // See-through was turned on or off (and stored): the renderer it needs draws now.
+  void (*seeThroughChanged)(void* target, bool on) = nullptr;
   void* switchTarget = nullptr;
   // Writes the press counts; saved at a session end like the settings.
   StatsWriter* stats = nullptr;

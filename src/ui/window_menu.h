@@ -19,6 +19,7 @@ struct MenuState {
   bool layeredAvailable = true;
   bool paused = false;  // the pause chosen from the menu
   bool drawnInSoftware = false;  // the software renderer draws (chosen, or Direct3D failed)
+  bool drawInSoftwareOffered = true;  // false while see-through asks for the software renderer
 };
 
 // Whether "Restart as administrator" is offered and acts: only in a run without the rights.

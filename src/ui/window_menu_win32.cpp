@@ -27,6 +27,8 @@ bool topMost(const MenuState& s) { return s.options.topMost; }
 bool frameless(const MenuState& s) { return s.options.frameless; }
 bool paused(const MenuState& s) { return s.paused; }
 bool drawnInSoftware(const MenuState& s) { return s.drawnInSoftware; }
+bool drawInSoftwareOffered(const MenuState& s) { return s.drawInSoftwareOffered; }
+bool seeThrough(const MenuState& s) { return s.options.seeThrough; }
 bool clickThrough(const MenuState& s) { return s.layeredAvailable && s.options.clickThrough; }
 
 template <int index>
@@ -88,6 +90,15 @@ void flipTopMost(WindowOptions& o, uint32_t) { o.topMost = !o.topMost; }
 void flipFrame(WindowOptions& o, uint32_t) { o.frameless = !o.frameless; }
 void flipClickThrough(WindowOptions& o, uint32_t) { o.clickThrough = !o.clickThrough; }
 void takeOpacity(WindowOptions& o, uint32_t id) { o.opacity = opacityChoices[id - IDM_OPACITY_FIRST]; }
+
+// Stored and shown at once, then drawn by the renderer it needs.
+void flipSeeThrough(void* window, uint32_t) {
+  WindowOptions next = windowContext().windowOptions.chosen;
+  next.seeThrough = !next.seeThrough;
+  chooseWindowOptions(windowOf(window), next);
+  const WindowContext& context = windowContext();
+  if (context.seeThroughChanged) context.seeThroughChanged(context.switchTarget, next.seeThrough);
+}
 
 void togglePause(void* window, uint32_t) {
   InputState& input = *windowContext().input;
@@ -173,7 +184,9 @@ const MenuRow windowMenuRows[] = {
     item(IDM_PAUSE, L"Pause", togglePause, nullptr, nullptr, paused),
     item(IDM_RESET_COUNTERS, L"Reset counters", askToResetCounters),
     separator(),
-    item(IDM_DRAW_IN_SOFTWARE, L"Draw in software", switchRenderer, nullptr, nullptr, drawnInSoftware),
+    item(IDM_DRAW_IN_SOFTWARE, L"Draw in software", switchRenderer, nullptr, drawInSoftwareOffered, drawnInSoftware),
+    // The background's colour transparent on screen: the keys float over the game.
+    item(IDM_SEE_THROUGH, L"See-through background", flipSeeThrough, nullptr, nullptr, seeThrough),
 };
 constexpr size_t windowMenuRowCount = sizeof(windowMenuRows) / sizeof(windowMenuRows[0]);
 
@@ -186,6 +199,7 @@ MenuState menuStateNow() {
   state.layeredAvailable = context.windowOptions.layeredAvailable;
   state.paused = context.input->pause.manual;
   state.drawnInSoftware = context.rendererChoice && drawInSoftwareTicked(*context.rendererChoice);
+  state.drawInSoftwareOffered = !context.rendererChoice || drawInSoftwareOffered(*context.rendererChoice);
   return state;
 }
 
@@ -219,7 +233,8 @@ void showMenuAt(HWND window, POINT at, bool fromTray) {
 }
 
 bool handleTrayEvent(HWND window, WPARAM wParam, LPARAM lParam) {
-  switch (trayActionFor(LOWORD(lParam), modalOpen(window))) {
+  const bool clickThrough = effectiveWindowOptions(windowContext().windowOptions).clickThrough;
+  switch (trayActionFor(LOWORD(lParam), modalOpen(window), clickThrough)) {
     case TrayAction::none:
       return false;
     case TrayAction::bringModalForward:

@@ -14,6 +14,7 @@ WindowOptions readWindowOptions(const ConfigStore& store) {
   options.frameless = readOptionalBool(store, framelessSetting);
   options.clickThrough = readOptionalBool(store, clickThroughSetting);
   options.opacity = readOptionalInt(store, opacitySetting);
+  options.seeThrough = readOptionalBool(store, seeThroughSetting);
   return options;
 }
 
@@ -22,11 +23,12 @@ void storeWindowOptions(ConfigStore& store, const WindowOptions& before, const W
   if (after.frameless != before.frameless) writeOptionalBool(store, framelessSetting, after.frameless);
   if (after.clickThrough != before.clickThrough) writeOptionalBool(store, clickThroughSetting, after.clickThrough);
   if (after.opacity != before.opacity) writeOptionalInt(store, opacitySetting, after.opacity);
+  if (after.seeThrough != before.seeThrough) writeOptionalBool(store, seeThroughSetting, after.seeThrough);
 }
 
 bool operator==(const WindowOptions& a, const WindowOptions& b) {
   return a.topMost == b.topMost && a.frameless == b.frameless && a.clickThrough == b.clickThrough &&
-         a.opacity == b.opacity;
+         a.opacity == b.opacity && a.seeThrough == b.seeThrough;
 }
 
 int32_t clampOpacity(int32_t percent) { return std::min(maximumOpacity, std::max(minimumOpacity, percent)); }
@@ -39,11 +41,14 @@ WindowOptions effectiveOptions(const WindowOptions& chosen, bool layeredAvailabl
   if (!layeredAvailable) {
     effective.clickThrough = false;
     effective.opacity = maximumOpacity;
+    effective.seeThrough = false;
   }
   return effective;
 }
 
-bool isLayered(const WindowOptions& options) { return options.clickThrough || options.opacity < maximumOpacity; }
+bool isLayered(const WindowOptions& options) {
+  return options.clickThrough || options.opacity < maximumOpacity || options.seeThrough;
+}
 
 WindowStyles creationStyles(const WindowOptions& effective) {
   WindowStyles styles{};
@@ -124,10 +129,12 @@ bool shouldReassertTopmost(const TopmostCheck& check) {
   return check.lostTopmost || check.covered;
 }
 
-TrayAction trayActionFor(uint32_t event, bool modalOpen) {
+bool trayIconShown(const WindowOptions& effective) { return effective.clickThrough || effective.seeThrough; }
+
+TrayAction trayActionFor(uint32_t event, bool modalOpen, bool clickThrough) {
   const bool known = event == trayEventSelect || event == trayEventKeySelect || event == trayEventContextMenu;
   if (!known) return TrayAction::none;
   // The dialog or box would sit unseen behind whatever the user is in.
   if (modalOpen) return TrayAction::bringModalForward;
-  return event == trayEventContextMenu ? TrayAction::openMenu : TrayAction::turnClickThroughOff;
+  return event == trayEventContextMenu || !clickThrough ? TrayAction::openMenu : TrayAction::turnClickThroughOff;
 }

@@ -1,4 +1,5 @@
-// The main window's overlay options (always on top, no frame, click-through, opacity):
+// The main window's overlay options (always on top, no frame, click-through, opacity, the
+// see-through background):
 // the window styles they ask for, the frame kept around a client area that does not move,
 // the resize band of a frameless window, the layered attributes, when Keyvista puts itself
 // back on top, and what the notification-area icon does. Free of Windows calls; the numbers
@@ -15,6 +16,7 @@ struct WindowOptions {
   bool frameless = false;
   bool clickThrough = false;
   int32_t opacity = 100;  // percent, minimumOpacity to maximumOpacity
+  bool seeThrough = false;  // the background colour is the window's colour key
 };
 
 // What the options keep while the program runs (a part of the window's context).
@@ -25,6 +27,12 @@ struct WindowOptionsState {
   bool menuOpen = false;
   bool movingOrSizing = false;
   bool trayShown = false;
+  bool trayTipClickThrough = false;  // the shown icon's tip is the click-through one
+  // The colour key the window was given last (COLORREF), and the store's change count
+  // it was read at: the key follows the background colour.
+  bool keyApplied = false;
+  uint32_t keyColor = 0;
+  uint32_t keyStoreChange = 0;
   uint32_t taskbarCreatedMessage = 0;
 };
 
@@ -47,7 +55,9 @@ int32_t clampOpacity(int32_t percent);
 uint8_t alphaForOpacity(int32_t percent);
 
 // The options as the window can carry them: without layered windows it stays opaque and
-// clickable, whatever the settings ask.
+// clickable, whatever the settings ask. See-through makes the software renderer draw,
+// whose picture always shows in a layered window, so it goes only for a moment while the
+// renderer changes.
 WindowOptions effectiveOptions(const WindowOptions& chosen, bool layeredAvailable);
 bool isLayered(const WindowOptions& options);
 
@@ -151,13 +161,23 @@ constexpr int32_t notificationStateRunningD3DFullScreen = 3;
 constexpr int32_t opacityChoices[] = {100, 80, 60, 40};
 constexpr uint32_t opacityChoiceCount = sizeof(opacityChoices) / sizeof(opacityChoices[0]);
 
-// The notification-area icon's tip: the icon shows only while clicks go through the window,
-// so it says what a click on it does (at most 127 characters).
+// The notification-area icon shows while clicks go through the window or its background,
+// where the menu may be out of the mouse's reach.
+bool trayIconShown(const WindowOptions& effective);
+// Its tip says what a click on it does (at most 127 characters): with click-through on, a
+// click turns it off; with only the background see-through, a click opens the menu.
 constexpr const wchar_t* trayIconTip = L"Keyvista: click-through is on. Click to turn it off; right-click for the menu";
+constexpr const wchar_t* trayIconMenuTip = L"Keyvista: click for the menu";
 
 // What a notification-area icon event (NOTIFYICON_VERSION_4: the low word of lParam) does.
 enum class TrayAction { none, bringModalForward, turnClickThroughOff, openMenu };
 constexpr uint32_t trayEventSelect = 0x0400;     // NIN_SELECT
 constexpr uint32_t trayEventKeySelect = 0x0401;  // NIN_KEYSELECT
 constexpr uint32_t trayEventContextMenu = 0x007B;  // WM_CONTEXTMENU
-TrayAction trayActionFor(uint32_t event, bool modalOpen);
+TrayAction trayActionFor(uint32_t event, bool modalOpen, bool clickThrough);
+
+// SetLayeredWindowAttributes' colour key (COLORREF: red low, then green, then blue) for a
+// frame colour (ARGB): the background as the frame draws it.
+constexpr uint32_t colorKeyOf(uint32_t argb) {
+  return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+}

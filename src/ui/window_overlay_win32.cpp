@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "config/colors.h"
 #include "config/config_store.h"
 #include "input/input_state.h"
 #include "platform/system_library_win32.h"
@@ -43,12 +44,41 @@ HWND modalWindow(HWND window) {
 
 ScreenRect screenRectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-void applyLayers(HWND window, const WindowOptions& effective) {
+// The background colour as the frame draws it, as a colour key.
+uint32_t backgroundKey(const ConfigStore& store) { return colorKeyOf(frameColor(store, backgroundColorKeys)); }
+
+void applyLayers(HWND window, WindowOptionsState& room, const WindowOptions& effective) {
   const DWORD before = exStyleOf(window);
   const DWORD after = exStyleWithLayers(before, effective);
   if (after != before) SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(after));
+  room.keyApplied = false;
   // A layered window without attributes is never shown, at 100 % too.
-  if (isLayered(effective)) SetLayeredWindowAttributes(window, 0, alphaForOpacity(effective.opacity), LWA_ALPHA);
+  if (!isLayered(effective)) return;
+  DWORD flags = LWA_ALPHA;
+  COLORREF key = 0;
+  if (effective.seeThrough) {
+    const ConfigStore& store = *windowContext().store;
+    room.keyStoreChange = storeChangeCount(store);
+    room.keyColor = backgroundKey(store);
+    room.keyApplied = true;
+    key = room.keyColor;
+    flags |= LWA_COLORKEY;
+  }
+  SetLayeredWindowAttributes(window, key, alphaForOpacity(effective.opacity), flags);
+}
+
+// A new background colour (the settings dialog, a look) becomes the new key.
+void followBackground(HWND window, WindowOptionsState& room) {
+  if (!room.keyApplied) return;
+  const ConfigStore& store = *windowContext().store;
+  const uint32_t change = storeChangeCount(store);
+  if (change == room.keyStoreChange) return;
+  room.keyStoreChange = change;
+  const uint32_t key = backgroundKey(store);
+  if (key == room.keyColor) return;
+  room.keyColor = key;
+  SetLayeredWindowAttributes(window, key, alphaForOpacity(effectiveWindowOptions(room).opacity),
+                             LWA_ALPHA | LWA_COLORKEY);
 }
 
 void applyTopmost(HWND window, bool topMost) {
@@ -63,11 +93,14 @@ void applyTimer(HWND window, bool topMost) {
     KillTimer(window, topmostTimerId);
 }
 
-void applyTray(HWND window, WindowOptionsState& room, bool shown) {
-  if (shown == room.trayShown) return;
-  if (shown)
-    room.trayShown = addTrayIcon(window, static_cast<HINSTANCE>(windowContext().instance), trayCallbackMessage);
-  else {
+void applyTray(HWND window, WindowOptionsState& room, const WindowOptions& effective) {
+  const bool shown = trayIconShown(effective);
+  if (shown == room.trayShown && (!shown || room.trayTipClickThrough == effective.clickThrough)) return;
+  if (shown) {
+    room.trayShown = addTrayIcon(window, static_cast<HINSTANCE>(windowContext().instance), trayCallbackMessage,
+                                 effective.clickThrough ? trayIconTip : trayIconMenuTip);
+    room.trayTipClickThrough = effective.clickThrough;
+  } else {
     removeTrayIcon(window);
     room.trayShown = false;
   }
@@ -76,12 +109,12 @@ void applyTray(HWND window, WindowOptionsState& room, bool shown) {
 // Moves the window from one set of effective options to another.
 void applyOptions(HWND window, WindowOptionsState& room, const WindowOptions& before, const WindowOptions& after) {
   if (after.frameless != before.frameless) applyFrame(window, after.frameless);
-  applyLayers(window, after);
+  applyLayers(window, room, after);
   if (after.topMost != before.topMost) {
     applyTopmost(window, after.topMost);
     applyTimer(window, after.topMost);
   }
-  applyTray(window, room, after.clickThrough);
+  applyTray(window, room, after);
   // Frames are presented only on change: a new style shows nothing until one is drawn.
   // The system's own repainting of the new style (the class background erased) comes first,
   // so the frame asked for lands over it.
@@ -157,9 +190,9 @@ void startWindowOptions(HWND window) {
   WindowOptionsState* room = preparedOptions();
   if (!room) return;
   const WindowOptions effective = effectiveWindowOptions(*room);
-  applyLayers(window, effective);
+  applyLayers(window, *room, effective);
   applyTimer(window, effective.topMost);
-  applyTray(window, *room, effective.clickThrough);
+  applyTray(window, *room, effective);
   room->taskbarCreatedMessage = RegisterWindowMessageW(L"TaskbarCreated");
   // An elevated program does not get the message from a lower Explorer without this.
   using ChangeFilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
@@ -198,7 +231,7 @@ bool handleWindowOverlayMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     // Explorer started again and knows no icons.
     if (room->trayShown) {
       room->trayShown = false;
-      applyTray(window, *room, true);
+      applyTray(window, *room, effectiveWindowOptions(*room));
     }
     result = 0;
     return true;
@@ -216,6 +249,10 @@ bool handleWindowOverlayMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_ENTERSIZEMOVE:
     case WM_EXITSIZEMOVE:
       room->movingOrSizing = message == WM_ENTERSIZEMOVE;
+      return false;
+    case WM_PAINT:
+      // Before the picture is shown: it is drawn on the background colour of now.
+      followBackground(window, *room);
       return false;
     case WM_DWMCOMPOSITIONCHANGED: {
       // Windows 7 switched between Aero and Basic: layered windows show or stop showing.

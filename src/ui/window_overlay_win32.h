@@ -1,6 +1,6 @@
-// The overlay options on the real window: the layered attributes (click-through, opacity),
-// always on top with its once-a-second check, and the notification-area icon that is shown
-// while clicks go through the window.
+// The overlay options on the real window: the layered attributes (click-through, opacity,
+// the background's colour key), always on top with its once-a-second check, and the
+// notification-area icon that is shown while clicks go through the window or its background.
 #pragma once
 #include <windows.h>
 

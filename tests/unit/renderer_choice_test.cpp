@@ -53,6 +53,51 @@ TEST(RendererChoice, TheMenuItemSwitchesAndStoresButTheFallbackIsNeverWritten) {
   EXPECT_EQ(chosenRenderer(readRendererChoice(s.store)), WindowRendererKind::Software);
 }
 
+// See-through needs the software picture: "Draw in software" then shows ticked and greyed,
+// does nothing, and "renderer" is never written; off again, what the user chose draws.
+TEST(RendererChoice, SeeThroughDrawsInSoftwareAndLeavesTheRendererSettingAlone) {
+  struct Case {
+    const char* file;
+    bool fallback;
+    bool switchesOn;   // setSeeThrough(true) changes the renderer
+    bool switchesOff;  // and setSeeThrough(false) then changes it back
+  };
+  const Case cases[] = {
+      {"", false, true, true},
+      {"renderer direct3d\r\n", false, true, true},
+      {"renderer software\r\n", false, false, false},
+      {"", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << c.fallback);
+    StoreInFolder s(c.file);
+    const std::string before = s.saved();
+    RendererChoice choice = readRendererChoice(s.store);
+    choice.direct3DFailed = c.fallback;
+    const WindowRendererKind chosenBefore = chosenRenderer(choice);
+    EXPECT_TRUE(drawInSoftwareOffered(choice));
+    EXPECT_EQ(setSeeThrough(choice, true), c.switchesOn);
+    EXPECT_EQ(setSeeThrough(choice, true), false);  // on already
+    EXPECT_EQ(chosenRenderer(choice), WindowRendererKind::Software);
+    EXPECT_TRUE(drawInSoftwareTicked(choice));
+    EXPECT_FALSE(drawInSoftwareOffered(choice));
+    toggleDrawInSoftware(s.store, choice);  // greyed: nothing changes
+    EXPECT_EQ(chosenRenderer(choice), WindowRendererKind::Software);
+    EXPECT_EQ(choice.direct3DFailed, c.fallback);
+    EXPECT_EQ(setSeeThrough(choice, false), c.switchesOff);
+    EXPECT_EQ(chosenRenderer(choice), chosenBefore);
+    EXPECT_TRUE(drawInSoftwareOffered(choice));
+    EXPECT_EQ(s.saved(), before);
+  }
+  // A stored "seeThrough 1" draws in software from the start, also with "renderer direct3d".
+  StoreInFolder stored("renderer direct3d\r\nseeThrough 1\r\n");
+  const RendererChoice choice = readRendererChoice(stored.store);
+  EXPECT_TRUE(choice.seeThrough);
+  EXPECT_EQ(chosenRenderer(choice), WindowRendererKind::Software);
+  EXPECT_FALSE(chosenRenderer(readRendererChoice(StoreInFolder("seeThrough 2\r\n").store)) ==
+               WindowRendererKind::Software);
+}
+
 TEST(RendererChoice, ThreeFailedRecreationsOverASecondWhileSeenGiveDirect3DUp) {
   struct Step {
     int32_t ms;

@@ -76,6 +76,34 @@ TEST(WindowOptions, OnlyWhatChangedIsWrittenSoADefaultFileKeepsItsLines) {
   EXPECT_EQ(readWindowOptions(store).opacity, 20);
 }
 
+TEST(WindowOptions, SeeThroughIsASwitchWrittenOnlyOnceChosen) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false}, {"seeThrough 1", true}, {"seeThrough 0", false}, {"seeThrough 2", false}, {"seeThrough yes", false}};
+  for (auto [file, on] : cases) {
+    ConfigStore store;
+    fill(store, file);
+    EXPECT_EQ(readWindowOptions(store).seeThrough, on) << file;
+  }
+  ConfigStore store;
+  fill(store, "x 300");
+  WindowOptions plain, keyed;
+  keyed.seeThrough = true;
+  EXPECT_NE(plain, keyed);
+  storeWindowOptions(store, plain, plain);
+  EXPECT_EQ(formatSettingsFile(store.entries), "x 300\r\n");
+  storeWindowOptions(store, plain, keyed);
+  EXPECT_EQ(formatSettingsFile(store.entries), "seeThrough 1\r\nx 300\r\n");
+  storeWindowOptions(store, keyed, plain);
+  EXPECT_EQ(formatSettingsFile(store.entries), "seeThrough 0\r\nx 300\r\n");
+}
+
+// The colour key is the background as the frame draws it (ARGB), turned into Windows' order.
+TEST(WindowOptions, TheColourKeyIsTheBackgroundInWindowsOrder) {
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0xFF000064u, 0x00640000u}, {0xFF112233u, 0x00332211u}, {0x00FFFFFFu, 0x00FFFFFFu}, {0xFF000000u, 0}};
+  for (auto [argb, key] : cases) EXPECT_EQ(colorKeyOf(argb), key) << std::hex << argb;
+}
+
 TEST(WindowOptions, AlphaIsTheClampedPercentOf255RoundedDown) {
   const std::pair<int32_t, int>
       cases[] = {{100, 255}, {99, 252}, {80, 204}, {60, 153}, {40, 102}, {21, 53}, {20, 51}, {0, 51}, {250, 255}};
@@ -97,6 +125,10 @@ TEST(WindowOptions, StylesAskedForByTheOptions) {
       {"click-through", {false, false, true, 100}, 0xE0000u, layered | transparent},
       {"translucent", {false, false, false, 80}, 0xE0000u, layered},
       {"everything", {true, true, true, 40}, popup | sysMenu | minimizeBox, topMost | layered | transparent},
+      // Clicks on the keys still reach the window: only the colour key lets them through.
+      {"see-through", {false, false, false, 100, true}, 0xE0000u, layered},
+      {"see-through and everything", {true, true, true, 40, true}, popup | sysMenu | minimizeBox,
+       topMost | layered | transparent},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,12 +141,13 @@ TEST(WindowOptions, StylesAskedForByTheOptions) {
 }
 
 TEST(WindowOptions, WithoutLayeredWindowsTheWindowStaysOpaqueAndClickable) {
-  const WindowOptions chosen{true, true, true, 40};
+  const WindowOptions chosen{true, true, true, 40, true};
   WindowOptions plain = effectiveOptions(chosen, false);
   EXPECT_TRUE(plain.topMost);
   EXPECT_TRUE(plain.frameless);
   EXPECT_FALSE(plain.clickThrough);
   EXPECT_EQ(plain.opacity, 100);
+  EXPECT_FALSE(plain.seeThrough);
   EXPECT_FALSE(isLayered(plain));
   EXPECT_EQ(creationStyles(plain).exStyle, window_exstyle::topMost);
   EXPECT_EQ(effectiveOptions(chosen, true), chosen);
@@ -250,17 +283,39 @@ TEST(WindowOptions, NotificationIconEvents) {
   struct Case {
     uint32_t event;
     bool modal;
+    bool clickThrough;  // else the icon shows for the see-through background alone
     TrayAction action;
   };
   const Case cases[] = {
-      {0x0400, false, TrayAction::turnClickThroughOff}, {0x0401, false, TrayAction::turnClickThroughOff},
-      {0x007B, false, TrayAction::openMenu},            {0x0400, true, TrayAction::bringModalForward},
-      {0x0401, true, TrayAction::bringModalForward},    {0x007B, true, TrayAction::bringModalForward},
-      {0x0200, false, TrayAction::none},                {0x0202, false, TrayAction::none},  // moves, button ups
-      {0x0202, true, TrayAction::none},                 {0x0402, false, TrayAction::none},  // balloons
+      {0x0400, false, true, TrayAction::turnClickThroughOff}, {0x0401, false, true, TrayAction::turnClickThroughOff},
+      {0x007B, false, true, TrayAction::openMenu},            {0x0400, true, true, TrayAction::bringModalForward},
+      {0x0401, true, true, TrayAction::bringModalForward},    {0x007B, true, true, TrayAction::bringModalForward},
+      {0x0200, false, true, TrayAction::none},                {0x0202, false, true, TrayAction::none},
+      {0x0202, true, true, TrayAction::none},                 {0x0402, false, true, TrayAction::none},  // balloons
+      {0x0400, false, false, TrayAction::openMenu},           {0x0401, false, false, TrayAction::openMenu},
+      {0x007B, false, false, TrayAction::openMenu},           {0x0400, true, false, TrayAction::bringModalForward},
+      {0x0202, false, false, TrayAction::none},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(static_cast<int>(trayActionFor(c.event, c.modal)), static_cast<int>(c.action)) << c.event;
+    EXPECT_EQ(static_cast<int>(trayActionFor(c.event, c.modal, c.clickThrough)), static_cast<int>(c.action))
+        << c.event << " " << c.clickThrough;
+}
+
+// The icon is the way back to the menu whenever a click may miss the window.
+TEST(WindowOptions, TheNotificationIconShowsWhileClicksCanPassTheWindow) {
+  struct Case {
+    WindowOptions options;
+    bool shown;
+  };
+  const Case cases[] = {{{}, false},
+                        {{true, true, false, 40}, false},
+                        {{false, false, true, 100}, true},
+                        {{false, false, false, 100, true}, true},
+                        {{false, false, true, 60, true}, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(trayIconShown(c.options), c.shown) << c.options.clickThrough << c.options.seeThrough;
+  EXPECT_LE(std::wstring(trayIconTip).size(), 127u);
+  EXPECT_LE(std::wstring(trayIconMenuTip).size(), 127u);
 }
 
 bool always(const MenuState&) { return true; }

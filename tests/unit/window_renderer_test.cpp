@@ -44,4 +44,44 @@ TEST(WindowRenderer, WithoutCompositionOnlyTheSoftwarePictureShowsInALayeredWind
   }
 }
 
+// See-through asks for the software renderer whatever "renderer" says, so on Windows 7
+// without composition too the colour key, click-through and opacity all stay with it; once
+// it is off, the stored choice draws again and Direct3D there drops the layered options.
+TEST(WindowRenderer, SeeThroughDrawsInSoftwareSoItsLayeredOptionsStayOnWindows7Basic) {
+  struct Case {
+    bool softwareStored, seeThrough;
+    bool systemNeedsComposition, composed;
+    WindowRendererKind kind;
+    bool layeredKept;
+  };
+  const Case cases[] = {
+      {false, true, true, false, WindowRendererKind::Software, true},   // Windows 7 Basic or Classic
+      {false, true, true, true, WindowRendererKind::Software, true},    // Windows 7 with Aero
+      {false, true, false, false, WindowRendererKind::Software, true},  // Windows 8 and later
+      {true, true, true, false, WindowRendererKind::Software, true},
+      {false, false, true, false, WindowRendererKind::Direct3D, false},  // turned off again
+      {false, false, false, false, WindowRendererKind::Direct3D, true},
+      {true, false, true, false, WindowRendererKind::Software, true},
+  };
+  WindowOptions chosen{true, true, true, 60, true};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.softwareStored << c.seeThrough << c.systemNeedsComposition << c.composed);
+    RendererChoice choice;
+    choice.softwareStored = c.softwareStored;
+    choice.seeThrough = c.seeThrough;
+    chosen.seeThrough = c.seeThrough;
+    const WindowRendererKind kind = chosenRenderer(choice);
+    EXPECT_EQ(kind, c.kind);
+    const WindowOptions carried =
+        effectiveOptions(chosen, layeredWindowShowsPicture(kind, c.systemNeedsComposition, c.composed));
+    EXPECT_EQ(carried.seeThrough, c.seeThrough && c.layeredKept);
+    EXPECT_EQ(carried.clickThrough, c.layeredKept);
+    EXPECT_EQ(carried.opacity, c.layeredKept ? 60 : 100);
+    EXPECT_EQ(isLayered(carried), c.layeredKept);
+    EXPECT_EQ(trayIconShown(carried), c.layeredKept);
+    EXPECT_TRUE(carried.topMost);
+    EXPECT_TRUE(carried.frameless);
+  }
+}
+
 }  // namespace

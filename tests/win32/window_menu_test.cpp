@@ -31,7 +31,7 @@ TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseThenTheRendererEachAf
       "  5011 80 %", "  5012 60 %", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "> Look", "  5030 Classic", "  5031 Green screen", "  5032 Dark", "  5033 Light", "> Keep taps lit",
       "  5040 Off", "  5041 100 ms", "  5042 250 ms", "> Fade out", "  5045 Off", "  5046 150 ms", "  5047 300 ms", 
       "-", "5020 Pause", "5021 Reset counters",
-      "-", "5050 Draw in software"};
+      "-", "5050 Draw in software", "5051 See-through background"};
   EXPECT_EQ(menuFor(state), plain);
 
   state.elevated = true;
@@ -44,8 +44,17 @@ TEST(WindowMenu, TodaysItemsFirstThenTheOptionsThenThePauseThenTheRendererEachAf
       "  5012 60 % (o)", "  5013 40 %", "5060 Browser source\xe2\x80\xa6", "-", "> Look", "  5030 Classic", "  5031 Green screen", "  5032 Dark", "  5033 Light", "> Keep taps lit",
       "  5040 Off", "  5041 100 ms", "  5042 250 ms", "> Fade out", "  5045 Off", "  5046 150 ms", "  5047 300 ms", 
       "-", "5020 Pause (v)", "5021 Reset counters",
-      "-", "5050 Draw in software (v)"};
+      "-", "5050 Draw in software (v)", "5051 See-through background"};
   EXPECT_EQ(menuFor(state), set);
+
+  // See-through asks for the software renderer: its item is ticked, "Draw in software"
+  // ticked and greyed.
+  state.options.seeThrough = true;
+  state.drawInSoftwareOffered = false;
+  std::vector<std::string> seeThrough = set;
+  seeThrough.end()[-2] = "5050 Draw in software (v) [grey]";
+  seeThrough.back() = "5051 See-through background (v)";
+  EXPECT_EQ(menuFor(state), seeThrough);
 
   // An opacity set in the file to a value the menu does not offer marks none.
   state.options.opacity = 70;
@@ -91,7 +100,7 @@ TEST(WindowMenu, WithoutLayeredWindowsClickThroughAndOpacityAreGreyedAndUnmarked
       "  5011 80 % [grey]", "  5012 60 % [grey]", "  5013 40 % [grey]", "5060 Browser source\xe2\x80\xa6", "-", "> Look", "  5030 Classic", "  5031 Green screen", "  5032 Dark", "  5033 Light", "> Keep taps lit",
       "  5040 Off", "  5041 100 ms", "  5042 250 ms", "> Fade out", "  5045 Off", "  5046 150 ms", "  5047 300 ms", 
       "-", "5020 Pause", "5021 Reset counters",
-      "-", "5050 Draw in software"};
+      "-", "5050 Draw in software", "5051 See-through background"};
   EXPECT_EQ(menuFor(state), expected);
 }
 
@@ -115,6 +124,10 @@ TEST(WindowMenu, OptionCommandsToggleAndChooseGreyedOnesDoNothing) {
       {5005, false, true, {true, false, false, 100}, start}, {5006, false, true, {false, true, false, 100}, start},
       {5007, false, false, start, start},                    {5011, false, false, start, start},
       {5007, true, true, {true, true, false, 40}, {true, true, true, 40}},
+      // See-through acts also without layered windows: it brings the software renderer.
+      {5051, true, true, {false, false, false, 100, true}, start},
+      {5051, false, true, {false, false, false, 100, true}, start},
+      {5051, true, true, {true, false, true, 60, false}, {true, false, true, 60, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.command) + (c.layered ? "" : " without layers"));
