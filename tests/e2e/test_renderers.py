@@ -7,9 +7,10 @@ import os
 import time
 
 import harness
-from harness import wait_until
-from keyvista import CLASS, IDM_DRAW_IN_SOFTWARE, SETTINGS, TITLE, KeyvistaTestCase, settings_dict, size, with_settings
-from test_input import HELD, LOOSE, PADS_LAYOUT, InputTestCase, layout_keys
+from harness import poll, wait_until
+from keyvista import (CLASS, IDM_DRAW_IN_SOFTWARE, IDM_SEE_THROUGH, SETTINGS, TITLE, KeyvistaTestCase, settings_dict,
+                      size, with_settings)
+from test_input import BACK, HELD, LOOSE, PADS, PADS_LAYOUT, InputTestCase, layout_keys
 
 # Wine's D3DX left out: Direct3D then draws its labels with the same GDI glyphs as the
 # software renderer.
@@ -233,3 +234,95 @@ class Windows7WithoutCompositionInSoftware(KeyvistaTestCase):
         window = self.wine.wait_window(CLASS, TITLE, 15)
         self.assertIsNotNone(window, "no window; output %s" % program.output()[-600:])
         return program, window
+
+
+LWA_COLORKEY, LWA_ALPHA = 1, 2
+WS_EX_TRANSPARENT, WS_EX_LAYERED = 0x20, 0x80000
+# What lies behind Keyvista: another program's window in one plain colour.
+BEHIND = (255, 128, 0)
+# Client points of PADS_LAYOUT between its keys, where only the background is drawn.
+GAPS = [(75, 40), (5, 5), (145, 115), (225, 155)]
+
+
+class SeeThroughBackground(InputTestCase):
+    """The background colour is Keyvista's colour key: a window behind shows through it, not
+    through a key. Runs in the usual prefix, which reports Windows 7 with composition off."""
+
+    def start_seen(self, **settings):
+        inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT}, settings=with_settings(x=100, y=120, **settings))
+        program, window = self.start_drawn(inst, layout_keys(PADS_LAYOUT))
+        return inst, program, window
+
+    def layered(self, window):
+        rc, out = self.wine.probe("layered", window["hwnd"])
+        return out[0] if rc == 0 else None
+
+    def gaps_show(self, colour, shot=None):
+        shot = shot or self.wine.screenshot()
+        return all(shot.pixel(*self.screen(*p)) == colour for p in GAPS)
+
+    def expect_keyed(self, window, alpha=255):
+        """The window is layered with the background (0, 0, 100) as its colour key, and the
+        window behind shows between the keys while the keys hide it."""
+        attributes = self.layered(self.wine.window(window["hwnd"]))
+        self.assertIsNotNone(attributes, "no layered attributes")
+        self.assertEqual((attributes["flags"], attributes["key"], attributes["alpha"]),
+                         (LWA_COLORKEY | LWA_ALPHA, 0x640000, alpha), attributes)
+        shot = wait_until(lambda: (lambda s: s if self.gaps_show(BEHIND, s) else None)(self.wine.screenshot()), 5,
+                          message="the window behind does not show through the background")
+        self.assertEqual(self.faces(shot, PADS), {c: "loose" for c in PADS})
+        return shot
+
+    def test_the_window_behind_shows_through_the_background_but_not_through_a_key(self):
+        sink, lines = self.start_behind()
+        inst, program, window = self.start_seen(seeThrough=1)
+        shot = self.expect_keyed(window)
+        self.shot("see-through")
+        # A held key hides the window behind as well, in its held colour.
+        self.wine.move(*self.face_point(65))
+        self.wine.key_down("a")
+        shot = self.expect_held({65}, [65, 13])
+        self.assertTrue(self.gaps_show(BEHIND, shot))
+        self.wine.key_up("a")
+        self.expect_held(set(), [65, 13])
+        # Drawn in software: Direct3D is never loaded.
+        modules = loaded_modules(inst)
+        self.assertNotIn("d3d9.dll", modules)
+        self.assertNotIn("wined3d.dll", modules)
+        # The notification icon stands in for the menu, as while click-through is on.
+        wait_until(lambda: [w for w in self.wine.windows("__winex11_standalone_tray") if w["visible"]], 5,
+                   message="no notification icon while see-through")
+        self.check_clicks(window, lines)
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120, seeThrough=1))
+
+    def start_behind(self):
+        """kvsink in one colour under where Keyvista will be; returns (window, log lines())."""
+        inst = self.install(exe="kvsink.exe")
+        log = inst.file("input.log")
+        program = inst.start("kvsink.exe", [harness.win_path(log), "--rect", "60,60,420,320",
+                                            "--color", "%02X%02X%02X" % BEHIND])
+        self.addCleanup(program.kill)
+        sink = self.wine.wait_window("KvSinkClass", "kvsink")
+
+        def lines():
+            if not os.path.exists(log):
+                return []
+            with open(log) as f:
+                return f.read().splitlines()
+        wait_until(lambda: "ready %d" % sink["hwnd"] in lines(), 5, message="kvsink never got ready")
+        return sink, lines
+
+    def check_clicks(self, window, lines):
+        """A right click on a key opens Keyvista's menu and reaches nothing behind; a click on
+        the background reaches the window behind (which then comes to the front, as a window
+        clicked does)."""
+        before = len(lines())
+        self.wine.click(*self.screen(40, 40), button=3)
+        wait_until(lambda: self.wine.windows("#32768"), 5, message="a right click on a key did not open the menu")
+        self.close_menu()
+        self.assertEqual([l for l in lines()[before:] if "button" in l], [])
+        before = len(lines())
+        self.wine.click(*self.screen(*GAPS[0]))
+        wait_until(lambda: [l for l in lines()[before:] if l.startswith("lbuttondown")], 3,
+                   message="a click on the background did not reach the window behind")
