@@ -241,7 +241,7 @@ WS_EX_TRANSPARENT, WS_EX_LAYERED = 0x20, 0x80000
 # What lies behind Keyvista: another program's window in one plain colour.
 BEHIND = (255, 128, 0)
 # Client points of PADS_LAYOUT between its keys, where only the background is drawn.
-GAPS = [(75, 40), (5, 5), (145, 115), (225, 155)]
+GAPS = [(75, 40), (5, 5), (145, 115), (145, 75)]
 
 
 class SeeThroughBackground(InputTestCase):
@@ -253,13 +253,19 @@ class SeeThroughBackground(InputTestCase):
         program, window = self.start_drawn(inst, layout_keys(PADS_LAYOUT))
         return inst, program, window
 
+    def open_menu(self, window):
+        """A right click on a key: on the see-through background it would reach what lies behind."""
+        self.wine.click(*self.face_point(65), button=3)
+        return wait_until(lambda: self.wine.windows("#32768"), 5, message="the popup menu did not open")
+
     def layered(self, window):
         rc, out = self.wine.probe("layered", window["hwnd"])
         return out[0] if rc == 0 else None
 
     def gaps_show(self, colour, shot=None):
         shot = shot or self.wine.screenshot()
-        return all(shot.pixel(*self.screen(*p)) == colour for p in GAPS)
+        self.last_gaps = [shot.pixel(*self.screen(*p)) for p in GAPS]
+        return all(c == colour for c in self.last_gaps)
 
     def expect_keyed(self, window, alpha=255):
         """The window is layered with the background (0, 0, 100) as its colour key, and the
@@ -326,3 +332,116 @@ class SeeThroughBackground(InputTestCase):
         self.wine.click(*self.screen(*GAPS[0]))
         wait_until(lambda: [l for l in lines()[before:] if l.startswith("lbuttondown")], 3,
                    message="a click on the background did not reach the window behind")
+
+    def test_the_menu_item_turns_it_on_and_off_and_leaves_the_renderer_alone(self):
+        sink, _ = self.start_behind()
+        inst, program, window = self.start_seen(renderer="software")
+        self.assertTrue(self.gaps_show(BACK), self.last_gaps)
+        self.choose_menu_item(window, IDM_SEE_THROUGH)
+        self.expect_keyed(window)
+        self.shot("on-from-the-menu")
+        # "Draw in software" is greyed meanwhile: its command does nothing.
+        self.choose_menu_item(window, IDM_DRAW_IN_SOFTWARE)
+        self.wine.move(*self.face_point(65))
+        self.wine.key_down("a")
+        self.expect_held({65}, [65, 13])
+        self.wine.key_up("a")
+        self.expect_keyed(window)
+        # Off again: the background is drawn, not keyed, the keys still light, and the
+        # software renderer stored before still draws.
+        self.choose_menu_item(window, IDM_SEE_THROUGH)
+        self.expect_background()
+        self.assertFalse(self.wine.window(window["hwnd"])["exstyle"] & WS_EX_LAYERED)
+        self.wine.move(*self.face_point(65))
+        self.wine.key_down("a")
+        self.expect_held({65}, [65, 13])
+        self.wine.key_up("a")
+        self.expect_held(set(), [65, 13])
+        self.assertNotIn("d3d9.dll", loaded_modules(inst))
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120, renderer="software", seeThrough=0))
+
+    def test_from_direct3d_the_menu_item_keys_the_window_drawn_in_software(self):
+        """Wine keeps the X child window Direct3D drew into once a window has had a device, and
+        makes no shape for a colour key then: the holes show only where Direct3D never drew
+        (a start with seeThrough 1, or with renderer software). The attributes, the icon and
+        the software picture are checked here."""
+        inst, program, window = self.start_seen()
+        self.assertIn("d3d9.dll", loaded_modules(inst))
+        self.choose_menu_item(window, IDM_SEE_THROUGH)
+        self.expect_keyed_attributes(window)
+        wait_until(lambda: [w for w in self.wine.windows("__winex11_standalone_tray") if w["visible"]], 5,
+                   message="no notification icon while see-through")
+        self.wine.move(*self.face_point(65))
+        self.wine.key_down("a")
+        self.expect_held({65}, [65, 13])
+        self.wine.key_up("a")
+        self.expect_held(set(), [65, 13])
+        self.choose_menu_item(window, IDM_SEE_THROUGH)
+        wait_until(lambda: not self.wine.window(window["hwnd"])["exstyle"] & WS_EX_LAYERED, 5,
+                   message="the window stayed layered")
+        self.expect_background()
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120, seeThrough=0))
+
+    def test_turned_off_it_returns_to_direct3d_which_it_never_loaded(self):
+        sink, _ = self.start_behind()
+        inst, program, window = self.start_seen(seeThrough=1)
+        self.expect_keyed(window)
+        self.assertNotIn("d3d9.dll", loaded_modules(inst))
+        self.choose_menu_item(window, IDM_SEE_THROUGH)
+        self.expect_background()
+        wait_until(lambda: "d3d9.dll" in loaded_modules(inst), 5, message="Direct3D did not draw again")
+        self.wine.move(*self.face_point(65))
+        self.wine.key_down("a")
+        self.expect_held({65}, [65, 13])
+        self.wine.key_up("a")
+        self.expect_held(set(), [65, 13])
+        self.shot("off-direct3d")
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120, seeThrough=0))
+
+    def expect_background(self):
+        if not poll(lambda: self.gaps_show(BACK), 5):
+            self.shot("no-background")
+            self.fail("the background did not come back: %r" % (self.last_gaps,))
+
+    def expect_keyed_attributes(self, window, alpha=255):
+        attributes = self.layered(self.wine.window(window["hwnd"]))
+        self.assertIsNotNone(attributes, "no layered attributes")
+        self.assertEqual((attributes["flags"], attributes["alpha"]), (LWA_COLORKEY | LWA_ALPHA, alpha), attributes)
+        return attributes
+
+    def test_with_opacity_click_through_no_frame_and_on_top_the_colour_key_stays(self):
+        sink, lines = self.start_behind()
+        inst, program, window = self.start_seen(seeThrough=1, opacity=60, clickThrough=1, frameless=1, topMost=1)
+        # Without a compositor X shows the translucent window opaque; its holes still go.
+        self.expect_keyed(window, alpha=153)
+        self.assertEqual(self.wine.window(window["hwnd"])["exstyle"] & (WS_EX_LAYERED | WS_EX_TRANSPARENT),
+                         WS_EX_LAYERED | WS_EX_TRANSPARENT)
+        self.shot("with-everything")
+        # Click-through off from the menu: the key stays, with the alpha.
+        self.assertTrue(self.wine.command(window["hwnd"], 5007))
+        wait_until(lambda: not self.wine.window(window["hwnd"])["exstyle"] & WS_EX_TRANSPARENT, 5,
+                   message="Click-through did not turn off")
+        self.expect_keyed(window, alpha=153)
+        # Opacity back to 100 %: still keyed.
+        self.assertTrue(self.wine.command(window["hwnd"], 5010))
+        wait_until(lambda: self.layered(self.wine.window(window["hwnd"]))["alpha"] == 255, 5,
+                   message="the opacity did not change")
+        self.expect_keyed(window)
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        self.assertEqual(settings_dict(inst.read(SETTINGS)),
+                         settings_dict(with_settings(x=100, y=120, seeThrough=1, opacity=100, clickThrough=0,
+                                                     frameless=1, topMost=1)))
+
+    def test_the_key_follows_a_new_background_colour(self):
+        sink, _ = self.start_behind()
+        inst, program, window = self.start_seen(seeThrough=1)
+        self.expect_keyed(window)
+        self.choose_menu_item(window, 5031)  # Look: Green screen, background (0, 255, 0)
+        wait_until(lambda: self.layered(self.wine.window(window["hwnd"]))["key"] == 0x00FF00, 5,
+                   message="the colour key did not follow the background")
+        wait_until(lambda: self.gaps_show(BEHIND), 5, message="the new background does not let the window through")
+        self.assertEqual(self.wine.screenshot().pixel(*self.face_point(65)), (48, 48, 48))
+        self.assertEqual(self.close_and_wait(program, window), 0)
