@@ -445,3 +445,37 @@ class SeeThroughBackground(InputTestCase):
         wait_until(lambda: self.gaps_show(BEHIND), 5, message="the new background does not let the window through")
         self.assertEqual(self.wine.screenshot().pixel(*self.face_point(65)), (48, 48, 48))
         self.assertEqual(self.close_and_wait(program, window), 0)
+
+    def test_a_face_in_the_background_colour_still_hides_the_window_behind(self):
+        sink, _ = self.start_behind()
+        inst = self.install(layouts={"us_intl.kb": PADS_LAYOUT},
+                            settings=with_settings(x=100, y=120, seeThrough=1, looseR=0, looseG=0, looseB=100))
+        program, window = self.start_window(inst)
+        self.window, self.keys = window, layout_keys(PADS_LAYOUT)
+        # Drawn one blue step off the background, so it is no hole.
+        wait_until(lambda: self.wine.screenshot().pixel(*self.face_point(65)) == (0, 0, 101), 10,
+                   message="the face in the background colour did not show")
+        self.expect_keyed_attributes(window)
+        self.assertTrue(self.gaps_show(BEHIND), self.last_gaps)
+        self.shot("face-in-the-background-colour")
+        self.assertEqual(self.close_and_wait(program, window), 0)
+
+    def test_without_a_frame_a_drag_on_a_key_moves_it_and_a_press_on_the_background_goes_behind(self):
+        sink, lines = self.start_behind()
+        inst, program, window = self.start_seen(seeThrough=1, frameless=1)
+        self.expect_keyed(window)
+        before = len(lines())
+        start = self.face_point(160)
+        self.drag(start, (start[0] + 40, start[1] + 30))
+        moved = wait_until(lambda: (lambda w: w if w["rect"][0] == window["rect"][0] + 40 else None)(
+            self.wine.window(window["hwnd"])), 5, message="a drag on a key did not move the window")
+        self.assertEqual(moved["rect"][1], window["rect"][1] + 30)
+        self.assertEqual([l for l in lines()[before:] if "button" in l], [])
+        # A press between the keys reaches the window behind; Keyvista stays where it is.
+        self.window = moved
+        gap = self.screen(*GAPS[0])
+        self.drag(gap, (gap[0] + 40, gap[1] + 30))
+        wait_until(lambda: [l for l in lines()[before:] if l.startswith("lbuttondown")], 3,
+                   message="a press on the background did not reach the window behind")
+        self.assertEqual(self.wine.window(window["hwnd"])["rect"], moved["rect"])
+        self.assertEqual(self.close_and_wait(program, window), 0)
