@@ -8,7 +8,8 @@ import unittest
 import harness
 from harness import poll, wait_until
 from keyvista import (CLASS, DEFAULT_SETTINGS, IDM_ALWAYS_ON_TOP, IDM_CLICK_THROUGH, IDM_HIDE_FRAME, IDM_OPACITY_100,
-                      IDM_OPACITY_60, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict, size, with_settings)
+                      IDM_OPACITY_60, IDM_SEE_THROUGH, SETTINGS, TITLE, KeyvistaTestCase, layout, settings_dict, size,
+                      with_settings)
 
 WS_POPUP, WS_CAPTION, WS_THICKFRAME = 0x80000000, 0x00C00000, 0x00040000
 WS_EX_TOPMOST, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_LAYERED = 0x8, 0x20, 0x80, 0x80000
@@ -438,6 +439,28 @@ class ClickThrough(OverlayCase):
         self.assertIsNone(poll(lambda: len(self.tray_icons()) != 1, 1.0, 0.1))
         self.close_and_wait(program, window)
         self.assertEqual(self.tray_icons(), [], "the icon outlived the program")
+
+
+class SeeThroughIcon(OverlayCase):
+    def test_the_icon_opens_the_menu_while_the_background_lets_clicks_through(self):
+        inst, program, window = self.run_keyvista(seeThrough=1)
+        icons = wait_until(self.tray_icons, 5, message="no notification icon while see-through")
+        self.assertEqual(len(icons), 1)
+        # Without click-through a left click on the icon opens the menu too, and turns nothing off.
+        for button in (1, 3):
+            with self.subTest(button=button):
+                self.click_icon(icons[0], button=button)
+                wait_until(lambda: [m for m in self.wine.windows("#32768") if m["visible"]], 5,
+                           message="the icon's click opened no menu")
+                self.assertTrue(self.wine.send_keys(0x1B))
+                wait_until(lambda: not any(m["visible"] for m in self.wine.windows("#32768")), 5,
+                           message="the icon's menu did not close")
+                self.assertEqual(self.layered(self.current(window))["flags"], 3)  # LWA_COLORKEY | LWA_ALPHA
+        self.assertTrue(self.wine.command(window["hwnd"], IDM_SEE_THROUGH))
+        self.wait_exstyle(window, WS_EX_LAYERED, 0, "See-through did not turn off")
+        wait_until(lambda: not self.tray_icons(), 5, message="the icon stayed")
+        self.close_and_wait(program, window)
+        self.assertEqual(self.saved(inst)["seeThrough"], "0")
 
 
 class Windows7WithoutComposition(KeyvistaTestCase):
