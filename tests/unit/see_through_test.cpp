@@ -7,6 +7,7 @@
 #include "render/badges.h"
 #include "render/frame.h"
 #include "render/see_through_canvas.h"
+#include "render/software_canvas.h"
 #include "render/tap_glow.h"
 
 namespace {
@@ -121,6 +122,48 @@ TEST_F(SeeThroughFrame, AFrameWithoutTheKeysColoursIsDrawnTheSame) {
       EXPECT_EQ(recorder.calls[i].vertices[v].x, plain[i].vertices[v].x) << i;
     }
   }
+}
+
+// Coverage of a half-covered pixel at (1, 1) of the label's rectangle and a full one at (2, 1).
+bool edgeCoverage(void*, const GlyphKey& key, std::vector<uint8_t>& coverage) {
+  coverage.assign(static_cast<size_t>(key.width) * key.height, 0);
+  coverage[static_cast<size_t>(key.width) + 1] = 128;
+  coverage[static_cast<size_t>(key.width) + 2] = 255;
+  return true;
+}
+
+// Drawn in software: the background is the key and nothing else, and a label's soft edge
+// blends with its face (moved off the key), not with the background.
+TEST(SeeThrough, InSoftwareOnlyTheBackgroundIsTheKeyAndLabelEdgesBlendWithTheFace) {
+  KeyboardLayout layout;
+  layout.width = 10, layout.height = 6;
+  layout.keys = {makeKey(65, 2, 1, 6, 4, L"A")};
+  FrameState state;
+  const uint32_t key = 0xFF000064u, label = 0xFF0000C8u;
+  state.colors.background = state.colors.looseFace = key;
+  state.colors.looseLabel = label;
+  state.colors.seeThrough = true;
+  std::vector<uint32_t> bits(10 * 6, 0);
+  SoftwareCanvas software;
+  software.pixels = PixelTarget{bits.data(), 10, 6, 10 * 4};
+  software.rasterise = edgeCoverage;
+  ASSERT_TRUE(composeFrame(softwareCanvas(software), prepareLayoutDrawing(layout), state));
+  const uint32_t face = colorOffKey(key, key);
+  for (int32_t y = 0; y < 6; ++y)
+    for (int32_t x = 0; x < 10; ++x) {
+      const bool onFace = x >= 2 && x < 8 && y >= 1 && y < 5;
+      const uint32_t pixel = bits[static_cast<size_t>(y) * 10 + x];
+      if (!onFace) {
+        EXPECT_EQ(pixel, key) << x << "," << y;
+        continue;
+      }
+      EXPECT_NE(pixel & 0xFFFFFF, key & 0xFFFFFF) << x << "," << y;
+      // The soft edge: 151 over the face's 101; over the background's 100 it would be 150.
+      const uint32_t want = x == 3 && y == 2   ? 0xFF000000u | 151u
+                            : x == 4 && y == 2 ? label
+                                               : face;
+      EXPECT_EQ(pixel, want) << x << "," << y;
+    }
 }
 
 }  // namespace
