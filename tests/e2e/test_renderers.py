@@ -384,6 +384,13 @@ class SeeThroughBackground(InputTestCase):
         self.assertEqual(self.close_and_wait(program, window), 0)
         self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120, seeThrough=0))
 
+    def test_chosen_from_the_menu_it_is_stored_and_renderer_is_not(self):
+        inst, program, window = self.start_seen()
+        self.choose_menu_item(window, IDM_SEE_THROUGH)
+        self.expect_keyed_attributes(window)
+        self.assertEqual(self.close_and_wait(program, window), 0)
+        self.assertEqual(inst.read(SETTINGS), with_settings(x=100, y=120, seeThrough=1))
+
     def test_turned_off_it_returns_to_direct3d_which_it_never_loaded(self):
         sink, _ = self.start_behind()
         inst, program, window = self.start_seen(seeThrough=1)
