@@ -2,19 +2,26 @@
 Wine serving on the loopback, requests from this machine's sockets, and headless Chromium
 (Debian's, through Selenium) loading the page's address."""
 
+import base64
+import hashlib
+import json
 import os
+import re
 import shutil
 import socket
 import sys
 import tempfile
+import threading
 import time
+import unittest
 
 import harness
 from harness import poll, wait_until
-from keyvista import DEFAULT_SETTINGS, SETTINGS, KeyvistaTestCase, with_settings
+from keyvista import DEFAULT_SETTINGS, SETTINGS, KeyvistaTestCase, layout, with_settings
 from test_input import x_keycode
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+PAGE_DIR = os.path.join(HERE, "..", "..", "src", "stream", "page")
 TOKEN = "00112233445566778899aabbccddeeff"
 KEY = "dGhlIHNhbXBsZSBub25jZQ=="
 PAGES = 16
@@ -151,6 +158,81 @@ class ThePage(BrowserSourceCase):
         self.assertEqual((size["width"], size["height"]), layout_size(inst.read("us_intl.kb")))
         self.assertEqual(browser.errors(), [])
         self.close_and_wait(program, window)
+
+
+class StandInServer:
+    """Serves the page's own files (the source tree's, and the engine this build embeds) and
+    a stream whose hellos carry the versions given, one per connection; counts page loads."""
+
+    def __init__(self, versions):
+        files = {"": os.path.join(PAGE_DIR, "overlay.html"), "overlay.js": os.path.join(PAGE_DIR, "overlay.js"),
+                 "painter.js": os.path.join(HERE, "..", "..", "src", "web", "painter.js"),
+                 "engine.js": os.path.join(harness.build_dir(), "page-engine", "editor", "engine.js")}
+        self.files = {name: open(path, "rb").read() for name, path in files.items()}
+        self.versions, self.loads = list(versions), 0
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def close(self):
+        self.listener.close()
+
+    def serve(self):
+        while True:
+            try:
+                s, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.answer, args=(s,), daemon=True).start()
+
+    def answer(self, s):
+        with s:
+            head = b""
+            while b"\r\n\r\n" not in head:
+                chunk = s.recv(4096)
+                if not chunk:
+                    return
+                head += chunk
+            target = head.split(b" ")[1].decode()
+            name = target[len("/k/%s/" % TOKEN):] if target.startswith("/k/%s/" % TOKEN) else None
+            key = re.search(rb"Sec-WebSocket-Key: *(\S+)", head, re.I)
+            if name == "stream" and key:
+                accept = base64.b64encode(hashlib.sha1(key.group(1) + b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11").digest())
+                s.sendall(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                          b"Sec-WebSocket-Accept: " + accept + b"\r\n\r\n")
+                hello = json.dumps({"type": "hello", "version": self.versions.pop(0) if self.versions else None,
+                                    "layout": base64.b64encode(layout(300, 100)).decode(), "settings": {}}).encode()
+                s.sendall(bytes([0x81, 126]) + len(hello).to_bytes(2, "big") + hello)
+                while s.recv(4096):  # open until the page goes
+                    pass
+                return
+            body = self.files.get(name)
+            if name == "":
+                self.loads += 1
+            status = b"200 OK" if body is not None else b"404 Not Found"
+            body = body or b""
+            s.sendall(b"HTTP/1.1 " + status + b"\r\nCache-Control: no-store\r\nContent-Length: %d\r\n"
+                      b"Connection: close\r\n\r\n" % len(body) + body)
+
+
+class TheVersion(unittest.TestCase):
+    """A hello of a protocol version the page does not speak makes it load itself afresh."""
+
+    def test_a_hello_of_another_version_reloads_the_page_and_its_own_version_is_kept(self):
+        version = int(re.search(r"PROTOCOL_VERSION = (\d+);", open(os.path.join(PAGE_DIR, "overlay.js")).read())[1])
+        for versions, loads in (([version], 1), ([version + 1, version], 2), ([version - 1, version], 2)):
+            with self.subTest(versions=versions):
+                server = StandInServer(versions)
+                self.addCleanup(server.close)
+                browser = Chromium()
+                self.addCleanup(browser.close)
+                browser.driver.get("http://127.0.0.1:%d/k/%s/" % (server.port, TOKEN))
+                # The page that finally takes its own version's hello reads the layout from it.
+                wait_until(lambda: browser.js("return window.keyvistaLayout"), 15,
+                           message="the page never took a hello: %s" % browser.errors())
+                self.assertEqual(browser.js("return window.keyvistaLayout"), {"width": 300, "height": 100})
+                time.sleep(0.5)  # no late reload either
+                self.assertEqual(server.loads, loads)
 
 
 WM_SYSCOMMAND, SC_MINIMIZE = 0x112, 0xF020
