@@ -115,7 +115,7 @@ class BrowserSourceCase(KeyvistaTestCase):
 class Chromium:
     """Debian's headless Chromium through Selenium, as OBS's browser source opens a page."""
 
-    def __init__(self, width=800, height=400):
+    def __init__(self, width=800, height=400, scale=None):
         sys.path.insert(0, os.path.join(HERE, "..", "editor"))
         from browser import find_program
         from selenium import webdriver
@@ -127,6 +127,8 @@ class Chromium:
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
                      "--window-size=%d,%d" % (width, height), "--user-data-dir=" + self.profile]:
             options.add_argument(flag)
+        if scale:
+            options.add_argument("--force-device-scale-factor=%g" % scale)
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             options.add_argument("--no-sandbox")
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
@@ -256,13 +258,13 @@ def key_record(data, code):
     raise KeyError(code)
 
 
-class ThePicture(BrowserSourceCase):
-    """The page shows what the window shows, from the frames Keyvista streams."""
+class PictureCase(BrowserSourceCase):
+    """A page in headless Chromium and the points of A's face and of a place outside the keys."""
 
-    def open_page(self, inst):
-        self.browser = Chromium(1272, 400)
+    def open_page(self, inst, scale=None, query=""):
+        self.browser = Chromium(1272, 400, scale)
         self.addCleanup(self.browser.close)
-        self.browser.driver.get("http://127.0.0.1:%d/k/%s/" % (self.port, TOKEN))
+        self.browser.driver.get("http://127.0.0.1:%d/k/%s/%s" % (self.port, TOKEN, query))
         x, y, w, h = key_record(inst.read("us_intl.kb"), 65)
         self.face = (x + 6, y + 6)  # inside A's face, clear of its label
         self.blank = (2, 2)         # outside every key
@@ -274,6 +276,11 @@ class ThePicture(BrowserSourceCase):
     def expect_face(self, colour, message, timeout=5):
         wait_until(lambda: self.pixel(self.face) == colour, timeout,
                    message="%s: A shows %r; %s" % (message, self.pixel(self.face), self.browser.errors()))
+
+
+
+class ThePicture(PictureCase):
+    """The page shows what the window shows, from the frames Keyvista streams."""
 
     def test_a_key_lights_on_the_page_also_minimised_and_outside_the_keys_it_is_transparent(self):
         inst, program, window = self.start_serving()
@@ -332,6 +339,176 @@ class ThePicture(BrowserSourceCase):
         self.wine.key_down("a")
         self.expect_face(HELD, "a key did not light after the reconnect", 2)
         self.wine.key_up("a")
+
+
+def raw_page(port, receive_buffer=None):
+    """A WebSocket client of this test's own: the handshake with the token, Host and Origin
+    done right, then whatever the test makes of it. Returns (socket, bytes after the headers)."""
+    s = socket.socket()
+    if receive_buffer:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)  # before connecting: the window
+    s.settimeout(5)
+    s.connect(("127.0.0.1", port))
+    s.sendall(upgrade_request(port))
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = s.recv(1)  # no further than the headers
+        if not chunk:
+            raise AssertionError("the server closed the handshake")
+        data += chunk
+    if not data.startswith(b"HTTP/1.1 101 "):
+        raise AssertionError(data)
+    return s
+
+
+def server_frames(data):
+    """The unmasked frames in the bytes: [(opcode, payload)], and what is left of a partial one."""
+    frames = []
+    while len(data) >= 2:
+        size, at = data[1] & 0x7F, 2
+        if size == 126:
+            size, at = int.from_bytes(data[2:4], "big"), 4
+        elif size == 127:
+            size, at = int.from_bytes(data[2:10], "big"), 10
+        if len(data) < at + size:
+            break
+        frames.append((data[0] & 0x0F, data[at:at + size]))
+        data = data[at + size:]
+    return frames, data
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
+
+
+def rss_kb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(r"^VmRSS:\s+(\d+)", f.read(), re.M)[1])
+
+
+MINUTE = 60.0
+BACKGROUND = (12, 34, 56)
+IDLE_CPU = 1.0  # % of one core: what Keyvista may spend while nothing is pressed
+
+
+class AMinute(PictureCase):
+    """A page that never reads, a page that never answers, and a good page at 1.5 device
+    pixels per CSS pixel with the background: one Keyvista for the whole minute."""
+
+    def test_a_page_that_never_reads_for_a_minute_costs_nothing_and_the_others_stay_live(self):
+        backR, backG, backB = BACKGROUND
+        inst, program, window = self.start_serving(backR=backR, backG=backG, backB=backB)
+        pid = program.popen.pid  # `wine Keyvista.exe` becomes the Windows process itself
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            self.assertIn(b"Keyvista.exe", f.read())
+
+        # The good page: crisp at 1.5 device pixels per CSS pixel, the background drawn.
+        self.open_page(inst, scale=1.5, query="?background=1")
+        ratio, size = self.browser.js("var c = document.getElementById('picture');"
+                                      "return [devicePixelRatio, [c.width, c.height, c.clientWidth, c.clientHeight]]")
+        self.assertEqual(ratio, 1.5)
+        self.assertEqual(size[:2], [round(size[2] * 1.5), round(size[3] * 1.5)], "canvas backing size, CSS size")
+        self.assertEqual(self.pixel(self.blank), list(BACKGROUND) + [255], "outside the keys with ?background=1")
+
+        x = harness.XConnection(self.wine.display)
+        self.addCleanup(x.close)
+        code_a = x.keycode("a")
+        (ox, oy), key = window["client_origin"], key_record(inst.read("us_intl.kb"), 65)
+        in_window = (ox + int(key[0]) + 6, oy + int(key[1]) + 6)
+        lit_value = lambda rgba: rgba[0] << 16 | rgba[1] << 8 | rgba[2]
+
+        def both_light():
+            """A held lights on the good page and in Keyvista's own window, and goes out again."""
+            x.key(code_a, True)
+            self.expect_face(HELD, "a held A did not light on the page", 2)
+            wait_until(lambda: x.pixel(*in_window) == lit_value(HELD), 2, message="A did not light in the window")
+            x.key(code_a, False)
+            self.expect_face(LOOSE, "A stayed lit on the page", 2)
+            wait_until(lambda: x.pixel(*in_window) == lit_value(LOOSE), 2, message="A stayed lit in the window")
+
+        # The page that never reads: a small window, so that its socket is soon full. It says
+        # it is alive now and then, so the server keeps it for the whole minute.
+        stuck = raw_page(self.port, receive_buffer=4096)
+        self.addCleanup(stuck.close)
+        # The page that never answers: read, so that the server's close is seen.
+        silent, ended = raw_page(self.port), []
+        self.addCleanup(silent.close)
+        began = time.monotonic()
+
+        def read_silent():
+            silent.settimeout(MINUTE)
+            data = b""
+            try:
+                while True:
+                    chunk = silent.recv(65536)
+                    if not chunk:
+                        break
+                    data += chunk
+                    if any(op == 8 for op, _ in server_frames(data)[0]):
+                        break
+            except OSError:
+                pass
+            ended.append(time.monotonic() - began)
+        threading.Thread(target=read_silent, daemon=True).start()
+
+        # Frames enough to fill the stuck page's socket many times over.
+        drawn = self.browser.js("return window.keyvistaDraws.length")
+        letters = [x.keycode(k) for k in "sdfghjkl"]
+        for i in range(120):
+            x.key(letters[i % len(letters)], True)
+            time.sleep(0.02)
+            x.key(letters[i % len(letters)], False)
+            time.sleep(0.02)
+        wait_until(lambda: self.browser.js("var d = window.keyvistaDraws; return !d[d.length - 1].held.length"), 3,
+                   message="the page never showed the keys let go")
+        sent = self.browser.js("return window.keyvistaDraws.length") - drawn
+        both_light()
+
+        # The quiet stretch: nothing pressed; the stuck page only says it is alive.
+        time.sleep(2)
+        cpu0, rss0, t0 = cpu_seconds(pid), rss_kb(pid), time.monotonic()
+        while time.monotonic() - began < MINUTE - 5:
+            stuck.sendall(masked_frame(0xA, b""))  # an unasked pong: heard from
+            time.sleep(5)
+        cpu1, rss1, t1 = cpu_seconds(pid), rss_kb(pid), time.monotonic()
+        cpu = (cpu1 - cpu0) / (t1 - t0) * 100
+        print("\n  the minute: %d frames sent; quiet %.0f s: Keyvista %.2f %% of a core, RSS %d -> %d KiB; "
+              "the silent page closed after %s s" % (sent, t1 - t0, cpu, rss0, rss1, ended), file=sys.stderr)
+        self.assertLess(cpu, IDLE_CPU, "Keyvista's CPU while a page never reads")
+        self.assertLess(rss1 - rss0, 2048, "Keyvista's memory grew while a page never reads")
+
+        # The silent page went after 30 s without an answer to its pings, pinged every 10 s.
+        self.assertTrue(ended, "the page that never answers was never dropped")
+        self.assertTrue(30 <= ended[0] <= 45, "dropped after %.1f s" % ended[0])
+
+        # Still live at the minute's end.
+        while time.monotonic() - began < MINUTE:
+            time.sleep(0.2)
+        both_light()
+        self.assertTrue(self.wine.answers(window["hwnd"]))
+
+        # The stuck page reads at last and ends on the latest picture. (What it gets before
+        # that is what the loopback's send buffer took, up to 4 MB, beyond the server's reach;
+        # that the server itself keeps only the latest frame, the native tests show.)
+        stuck.settimeout(1.0)
+        data = b""
+        try:
+            while True:
+                chunk = stuck.recv(65536)
+                if not chunk:
+                    break
+                data += chunk
+        except socket.timeout:
+            pass
+        messages = [json.loads(p) for op, p in server_frames(data)[0] if op == 1]
+        frames = [m for m in messages if m["type"] == "frame"]
+        self.assertEqual(messages[0]["type"], "hello")
+        self.assertTrue(frames and frames[-1]["held"] == [], "the stuck page's last frame: %r" % frames[-1:])
+        print("  the stuck page got %d frames in all, %d bytes" % (len(frames), len(data)), file=sys.stderr)
+        self.assertEqual(self.browser.errors(), [])
+        self.close_and_wait(program, window)
 
 
 def layout_size(data):
