@@ -341,12 +341,16 @@ class ThePicture(PictureCase):
         self.wine.key_up("a")
 
 
-def raw_page(port, receive_buffer=None):
+def raw_page(port, narrow=False):
     """A WebSocket client of this test's own: the handshake with the token, Host and Origin
-    done right, then whatever the test makes of it. Returns (socket, bytes after the headers)."""
+    done right, then whatever the test makes of it. Narrow, the connection holds little: a
+    small window and small segments (the loopback's send buffer is sized by the segment and
+    would take megabytes otherwise), so a page that stops reading soon stalls the server's
+    writes to it."""
     s = socket.socket()
-    if receive_buffer:
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)  # before connecting: the window
+    if narrow:  # before connecting, so that the handshake announces them
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1024)
+        s.setsockopt(socket.IPPROTO_TCP, socket.TCP_MAXSEG, 256)
     s.settimeout(5)
     s.connect(("127.0.0.1", port))
     s.sendall(upgrade_request(port))
@@ -428,9 +432,9 @@ class AMinute(PictureCase):
             self.expect_face(LOOSE, "A stayed lit on the page", 2)
             wait_until(lambda: x.pixel(*in_window) == lit_value(LOOSE), 2, message="A stayed lit in the window")
 
-        # The page that never reads: a small window, so that its socket is soon full. It says
-        # it is alive now and then, so the server keeps it for the whole minute.
-        stuck = raw_page(self.port, receive_buffer=4096)
+        # The page that never reads, on a narrow connection that is soon full. It says it is
+        # alive now and then, so the server keeps it for the whole minute.
+        stuck = raw_page(self.port, narrow=True)
         self.addCleanup(stuck.close)
         # The page that never answers: read, so that the server's close is seen.
         silent, ended = raw_page(self.port), []
@@ -489,9 +493,8 @@ class AMinute(PictureCase):
         both_light()
         self.assertTrue(self.wine.answers(window["hwnd"]))
 
-        # The stuck page reads at last and ends on the latest picture. (What it gets before
-        # that is what the loopback's send buffer took, up to 4 MB, beyond the server's reach;
-        # that the server itself keeps only the latest frame, the native tests show.)
+        # The stuck page reads at last: what the connection held, then the latest picture; not
+        # a queue of every frame.
         stuck.settimeout(1.0)
         data = b""
         try:
@@ -507,6 +510,7 @@ class AMinute(PictureCase):
         self.assertEqual(messages[0]["type"], "hello")
         self.assertTrue(frames and frames[-1]["held"] == [], "the stuck page's last frame: %r" % frames[-1:])
         print("  the stuck page got %d frames in all, %d bytes" % (len(frames), len(data)), file=sys.stderr)
+        self.assertLess(len(frames), sent / 2, "the stuck page got a queue of the frames")
         self.assertEqual(self.browser.errors(), [])
         self.close_and_wait(program, window)
 
