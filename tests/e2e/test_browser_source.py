@@ -1,6 +1,7 @@
 """The browser source as a streamer uses it and as an attacker meets it: the real exe under
 Wine serving on the loopback, requests from this machine's sockets, and headless Chromium
-(Debian's, through Selenium) loading the page's address."""
+(Debian's, through Selenium) loading the page's address; for what the exe cannot be made to
+send (a hello of another version), a stand-in server of the page's own files."""
 
 import base64
 import hashlib
