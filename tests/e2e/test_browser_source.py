@@ -437,38 +437,36 @@ class AMinute(PictureCase):
         # alive now and then, so the server keeps it for the whole minute.
         stuck = raw_page(self.port, narrow=True)
         self.addCleanup(stuck.close)
-        # The page that never answers: read, so that the server's close is seen.
-        silent, ended = raw_page(self.port), []
+        # The page that never answers pings, yet reads all it is sent until the server's close:
+        # its frames are what a page that keeps up gets.
+        silent, heard, ended = raw_page(self.port), [], []
         self.addCleanup(silent.close)
         began = time.monotonic()
 
         def read_silent():
             silent.settimeout(MINUTE)
-            data = b""
+            rest = b""
             try:
-                while True:
+                while not any(op == 8 for op, _ in heard):
                     chunk = silent.recv(65536)
                     if not chunk:
                         break
-                    data += chunk
-                    if any(op == 8 for op, _ in server_frames(data)[0]):
-                        break
+                    frames, rest = server_frames(rest + chunk)
+                    heard.extend(frames)
             except OSError:
                 pass
             ended.append(time.monotonic() - began)
         threading.Thread(target=read_silent, daemon=True).start()
 
-        # Frames enough to fill the stuck page's socket many times over.
-        drawn = self.browser.js("return window.keyvistaDraws.length")
+        # Frames enough to fill the stuck page's connection many times over.
         letters = [x.keycode(k) for k in "sdfghjkl"]
-        for i in range(120):
+        for i in range(150):
             x.key(letters[i % len(letters)], True)
-            time.sleep(0.02)
+            time.sleep(0.03)
             x.key(letters[i % len(letters)], False)
-            time.sleep(0.02)
+            time.sleep(0.03)
         wait_until(lambda: self.browser.js("var d = window.keyvistaDraws; return !d[d.length - 1].held.length"), 3,
                    message="the page never showed the keys let go")
-        sent = self.browser.js("return window.keyvistaDraws.length") - drawn
         both_light()
 
         # The quiet stretch: nothing pressed; the stuck page only says it is alive.
@@ -479,8 +477,8 @@ class AMinute(PictureCase):
             time.sleep(5)
         cpu1, rss1, t1 = cpu_seconds(pid), rss_kb(pid), time.monotonic()
         cpu = (cpu1 - cpu0) / (t1 - t0) * 100
-        print("\n  the minute: %d frames sent; quiet %.0f s: Keyvista %.2f %% of a core, RSS %d -> %d KiB; "
-              "the silent page closed after %s s" % (sent, t1 - t0, cpu, rss0, rss1, ended), file=sys.stderr)
+        print("\n  quiet %.0f s: Keyvista %.2f %% of a core, RSS %d -> %d KiB; the silent page closed after %s s"
+              % (t1 - t0, cpu, rss0, rss1, ended), file=sys.stderr)
         self.assertLess(cpu, IDLE_CPU, "Keyvista's CPU while a page never reads")
         self.assertLess(rss1 - rss0, 2048, "Keyvista's memory grew while a page never reads")
 
@@ -510,7 +508,9 @@ class AMinute(PictureCase):
         frames = [m for m in messages if m["type"] == "frame"]
         self.assertEqual(messages[0]["type"], "hello")
         self.assertTrue(frames and frames[-1]["held"] == [], "the stuck page's last frame: %r" % frames[-1:])
-        print("  the stuck page got %d frames in all, %d bytes" % (len(frames), len(data)), file=sys.stderr)
+        sent = sum(1 for op, p in heard if op == 1 and p.startswith(b'{"type":"frame"'))
+        print("  frames: %d to the page that kept up, %d to the stuck page (%d bytes)" % (sent, len(frames), len(data)),
+              file=sys.stderr)
         self.assertLess(len(frames), sent / 2, "the stuck page got a queue of the frames")
         self.assertEqual(self.browser.errors(), [])
         self.close_and_wait(program, window)
