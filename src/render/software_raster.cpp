@@ -53,10 +53,22 @@ uint32_t* row(const PixelTarget& t, int32_t y) {
 
 int channel(uint32_t color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 
+// The pixels that may be written: the target's clip within the target, right and bottom
+// exclusive.
+struct Writable {
+  int64_t left, top, right, bottom;
+};
+
+Writable writable(const PixelTarget& t) {
+  return Writable{std::max<int64_t>(t.clipLeft, 0), std::max<int64_t>(t.clipTop, 0),
+                  std::min<int64_t>(t.clipRight, t.width), std::min<int64_t>(t.clipBottom, t.height)};
+}
+
 // Pixels [left, right) x [top, bottom) in one colour, clipped to the target.
 void fillPixels(const PixelTarget& t, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t color) {
-  left = std::max<int64_t>(left, 0), top = std::max<int64_t>(top, 0);
-  right = std::min<int64_t>(right, t.width), bottom = std::min<int64_t>(bottom, t.height);
+  const Writable w = writable(t);
+  left = std::max(left, w.left), top = std::max(top, w.top);
+  right = std::min(right, w.right), bottom = std::min(bottom, w.bottom);
   if (left >= right || top >= bottom) return;
   const uint32_t pixel = color | opaquePixel;
   for (int64_t y = top; y < bottom; ++y) std::fill(row(t, static_cast<int32_t>(y)) + left, row(t, static_cast<int32_t>(y)) + right, pixel);
@@ -103,10 +115,11 @@ void rasterTriangle(const PixelTarget& t, const ScreenVertex* v[3]) {
 
   const int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
   const int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
-  const int64_t left = std::max<int64_t>(ceilDiv(minX, subpixel), 0);
-  const int64_t right = std::min<int64_t>(floorDiv(maxX, subpixel), t.width - 1);
-  const int64_t top = std::max<int64_t>(ceilDiv(minY, subpixel), 0);
-  const int64_t bottom = std::min<int64_t>(floorDiv(maxY, subpixel), t.height - 1);
+  const Writable w = writable(t);
+  const int64_t left = std::max(ceilDiv(minX, subpixel), w.left);
+  const int64_t right = std::min(floorDiv(maxX, subpixel), w.right - 1);
+  const int64_t top = std::max(ceilDiv(minY, subpixel), w.top);
+  const int64_t bottom = std::min(floorDiv(maxY, subpixel), w.bottom - 1);
   if (left > right || top > bottom) return;
 
   // Edge k lies opposite vertex k, so F_k / area is vertex k's weight.
@@ -186,7 +199,8 @@ bool insideDiamond(double x, double y, double centerX, double centerY) {
 double nearestLower(double value) { return std::ceil(value - 0.5); }
 
 void putPixel(const PixelTarget& t, int64_t x, int64_t y, uint32_t color) {
-  if (x < 0 || y < 0 || x >= t.width || y >= t.height) return;
+  const Writable w = writable(t);
+  if (x < w.left || y < w.top || x >= w.right || y >= w.bottom) return;
   row(t, static_cast<int32_t>(y))[x] = color | opaquePixel;
 }
 
@@ -247,15 +261,16 @@ void rasterSegment(const PixelTarget& t, const ScreenVertex& from, const ScreenV
     const bool fallsRight = xMajor && db * da > 0;
     plot(a, fallsRight ? b + 0.5 : b - 0.5, along);
   };
-  // Every whole coordinate from the start to the end, both included, as far as it lies on
-  // the target (a crossing off it draws nothing there).
+  // Every whole coordinate from the start to the end, both included, as far as it lies in
+  // the writable part (a crossing outside it draws nothing there).
   int64_t first = static_cast<int64_t>(direction > 0 ? std::ceil(a0) : std::floor(a0));
   int64_t last = static_cast<int64_t>(direction > 0 ? std::floor(a1) : std::ceil(a1));
-  const int64_t extent = xMajor ? t.width : t.height;
+  const Writable w = writable(t);
+  const int64_t lowest = xMajor ? w.left : w.top, highest = (xMajor ? w.right : w.bottom) - 1;
   if (direction > 0)
-    first = std::max<int64_t>(first, 0), last = std::min<int64_t>(last, extent - 1);
+    first = std::max(first, lowest), last = std::min(last, highest);
   else
-    first = std::min<int64_t>(first, extent - 1), last = std::max<int64_t>(last, 0);
+    first = std::min(first, highest), last = std::max(last, lowest);
   if ((direction > 0 ? first > last : first < last)) return;
   auto cross = [&](int64_t a) { crossing(static_cast<double>(a), (static_cast<double>(a) - a0) / da); };
   // A key's outline: a row or a column in one colour. Between its first and last crossing
@@ -268,7 +283,7 @@ void rasterSegment(const PixelTarget& t, const ScreenVertex& from, const ScreenV
     const double b = b0 - std::floor(b0) == 0.5 ? b0 - 0.5 : nearestLower(b0);
     const int64_t across = static_cast<int64_t>(b);
     const uint32_t pixel = from.color | opaquePixel;
-    if (low > high || across < 0 || across >= (xMajor ? t.height : t.width)) return;
+    if (low > high || across < (xMajor ? w.top : w.left) || across >= (xMajor ? w.bottom : w.right)) return;
     if (xMajor) {
       uint32_t* line = row(t, static_cast<int32_t>(across));
       std::fill(line + low, line + high + 1, pixel);
@@ -335,9 +350,10 @@ void drawPrimitives(const PixelTarget& target, PrimitiveKind kind, const ScreenV
 void blendCoverage(const PixelTarget& target, int32_t left, int32_t top, const uint8_t* mask, int32_t width,
                    int32_t height, int32_t maskPitch, uint32_t color) {
   if (!target.bits || !mask || width <= 0 || height <= 0) return;
-  const int64_t firstX = std::max<int64_t>(0, -int64_t(left)), firstY = std::max<int64_t>(0, -int64_t(top));
-  const int64_t endX = std::min<int64_t>(width, int64_t(target.width) - left);
-  const int64_t endY = std::min<int64_t>(height, int64_t(target.height) - top);
+  const Writable w = writable(target);
+  const int64_t firstX = std::max<int64_t>(0, w.left - left), firstY = std::max<int64_t>(0, w.top - top);
+  const int64_t endX = std::min<int64_t>(width, w.right - left);
+  const int64_t endY = std::min<int64_t>(height, w.bottom - top);
   const unsigned red = channel(color, 16), green = channel(color, 8), blue = channel(color, 0);
   for (int64_t my = firstY; my < endY; ++my) {
     const uint8_t* coverage = mask + my * maskPitch;
@@ -437,14 +453,20 @@ bool rowsDiffer(const uint32_t* a, const uint32_t* b, int32_t width) {
 }  // namespace
 
 PixelBounds changedBounds(const PixelTarget& a, const PixelTarget& b) {
+  return changedBounds(a, b, PixelBounds{0, 0, b.width, b.height});
+}
+
+PixelBounds changedBounds(const PixelTarget& a, const PixelTarget& b, const PixelBounds& within) {
   PixelBounds bounds;
   if (!a.bits || !b.bits || a.width != b.width || a.height != b.height) return PixelBounds{0, 0, b.width, b.height};
+  const int32_t firstX = std::max(within.left, 0), endX = std::min(within.right, a.width);
+  const int32_t firstY = std::max(within.top, 0), endY = std::min(within.bottom, a.height);
   bool any = false;
-  for (int32_t y = 0; y < a.height; ++y) {
+  for (int32_t y = firstY; y < endY && firstX < endX; ++y) {
     const uint32_t* pa = row(a, y);
     const uint32_t* pb = row(b, y);
-    if (!rowsDiffer(pa, pb, a.width)) continue;
-    int32_t left = 0, right = a.width;
+    if (!rowsDiffer(pa + firstX, pb + firstX, endX - firstX)) continue;
+    int32_t left = firstX, right = endX;
     while (pa[left] == pb[left]) ++left;
     while (pa[right - 1] == pb[right - 1]) --right;
     if (!any) bounds = PixelBounds{left, y, right, y + 1};

@@ -14,12 +14,17 @@ struct PixelTarget {
   int32_t width = 0;
   int32_t height = 0;
   int32_t pitch = 0;
+  // Nothing outside [clipLeft, clipRight) x [clipTop, clipBottom) is written (the default:
+  // the whole target). Each pixel inside comes out as it would without the clip, so a
+  // picture can be drawn again in part.
+  int32_t clipLeft = 0, clipTop = 0, clipRight = INT32_MAX, clipBottom = INT32_MAX;
 };
 
 // Every pixel drawn holds this alpha, whatever the colour asked for: the target is opaque,
 // as an X8R8G8B8 back buffer is.
 constexpr uint32_t opaquePixel = 0xFF000000u;
 
+// Every writable pixel (the clip's) in the colour.
 void clearPixels(const PixelTarget& target, uint32_t color);
 
 // Draws `primitiveCount` primitives of the kind from `vertices` (at least as many vertices
@@ -50,3 +55,5 @@ struct PixelBounds {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 PixelBounds changedBounds(const PixelTarget& a, const PixelTarget& b);
+// The same, looking only inside `within`.
+PixelBounds changedBounds(const PixelTarget& a, const PixelTarget& b, const PixelBounds& within);

@@ -89,7 +89,7 @@ void showPicture(SoftwareRenderer& r, const SoftwarePicture& picture, HDC target
 // waits for messages, so a BitBlt from here could show each frame one input late.
 // Only what differs from the frame shown before is painted: most frames light or put out a
 // key or two, and each painted pixel costs its way to the screen (under Wine, to the X
-// server).
+// server). The pixels are compared only where the two frames' calls differ.
 void presentPicture(void* context) {
   SoftwareRenderer& r = *static_cast<SoftwareRenderer*>(context);
   EnterCriticalSection(&r.showing);
@@ -108,10 +108,13 @@ void presentPicture(void* context) {
     InvalidateRect(r.window, nullptr, FALSE);
     return;
   }
-  const PixelBounds changed = changedBounds(targetOf(before), targetOf(shown));
-  if (changed.left >= changed.right) return;
-  const RECT area{changed.left, changed.top, changed.right, changed.bottom};
-  InvalidateRect(r.window, &area, FALSE);
+  const PixelAreas& mayDiffer = r.software.changed;
+  for (int k = 0; k < mayDiffer.count; ++k) {
+    const PixelBounds changed = changedBounds(targetOf(before), targetOf(shown), mayDiffer.parts[k]);
+    if (changed.left >= changed.right) continue;
+    const RECT area{changed.left, changed.top, changed.right, changed.bottom};
+    InvalidateRect(r.window, &area, FALSE);
+  }
 }
 
 bool rasteriseWithGdi(void* context, const GlyphKey& key, std::vector<uint8_t>& coverage) {
@@ -123,6 +126,7 @@ void releaseParts(SoftwareRenderer& r) {
   releasePicture(r.stretched);
   releaseGlyphRaster(r.glyphs);
   r.software.labels = CoverageCache();
+  forgetDrawnPictures(r.software);
   r.software.pixels = PixelTarget();
   r.anyShown = false;
   r.drawn = 0;
@@ -141,6 +145,9 @@ bool makeParts(SoftwareRenderer& r) {
   r.software.rasteriseContext = &r.glyphs;
   r.software.show = presentPicture;
   r.software.showContext = &r;
+  // Nothing but frames is ever drawn into the two pictures, so each frame need only draw
+  // where it differs from the one its picture holds.
+  r.software.redrawOnlyChanges = true;
   return true;
 }
 

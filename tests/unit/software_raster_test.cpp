@@ -364,12 +364,17 @@ TEST(SoftwareRaster, StretchingBlendsTheNearestPixelsAsAStretchedPresentDoes) {
   EXPECT_EQ(three.data[1], 0xFF643200u);
 }
 
-// A Canvas over a pixel target, with labels whose coverage a test chooses.
+// A Canvas over a pixel target, with labels whose coverage a test chooses. Shapes drawn on
+// it by themselves go into a frame begun on the background and are drawn by present().
 struct TestCanvas {
   Pixels pixels;
   SoftwareCanvas software;
-  explicit TestCanvas(int32_t w, int32_t h) : pixels(w, h) { software.pixels = pixels.target(); }
+  explicit TestCanvas(int32_t w, int32_t h) : pixels(w, h) {
+    software.pixels = pixels.target();
+    canvas().beginFrame(&software, background);
+  }
   Canvas canvas() { return softwareCanvas(software); }
+  void present() { canvas().present(&software); }
 };
 
 double distance(int32_t x, int32_t y, float cx, float cy) { return std::hypot(x - cx, y - cy); }
@@ -407,6 +412,7 @@ TEST(SoftwareRaster, TheIndicatorDiscCoversItsSixteenGon) {
   for (const auto& centre : {std::pair<float, float>{10, 10}, {10.5f, 9.25f}}) {
     TestCanvas t(21, 21);
     fillCircle(t.canvas(), centre.first, centre.second, 4, ink);
+    t.present();
     int lit = 0;
     for (int32_t y = 0; y < 21; ++y)
       for (int32_t x = 0; x < 21; ++x) {
@@ -423,6 +429,7 @@ TEST(SoftwareRaster, TheIndicatorDiscCoversItsSixteenGon) {
 TEST(SoftwareRaster, TheIndicatorRingIsClosedAndThin) {
   TestCanvas t(21, 21);
   drawCircleOutline(t.canvas(), 10, 10, 6, ink);
+  t.present();
   for (int32_t y = 0; y < 21; ++y)
     for (int32_t x = 0; x < 21; ++x)
       if (t.pixels.at(x, y) == ink) {
@@ -447,6 +454,7 @@ TEST(SoftwareRaster, TheSpeedWedgeBlendsFromCentreToTip) {
   // pixels.
   TestCanvas t(21, 21);
   drawSpeedWedge(t.canvas(), 0.0f, 10, 10, 8, 0xFF000000u, 0xFF0000FFu);
+  t.present();
   // Pixel 10 is the centre's black, which is the background here.
   const uint32_t blueAlongAxis[] = {34, 67, 101, 134, 168, 201, 235};
   for (int32_t x = 11; x <= 17; ++x) EXPECT_EQ(t.pixels.at(x, 10), 0xFF000000u | blueAlongAxis[x - 11]) << x;
