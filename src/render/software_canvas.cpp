@@ -94,14 +94,6 @@ void addRect(Extent& e, const LabelRect& r) {
   e.top = std::min(e.top, static_cast<double>(r.top)), e.bottom = std::max(e.bottom, r.bottom - 1.0);
 }
 
-// One thing a frame draws: a triangle or a line segment of a call, its vertices in the
-// order they are drawn in (a strip turns every second triangle around), or a label.
-struct Item {
-  uint64_t hash;
-  int32_t call;
-  int32_t primitive;  // -1 for a label
-};
-
 // The vertices of primitive k of a call, in drawing order; false past its end.
 bool primitiveAt(const CanvasCalls& list, const CanvasCall& call, int32_t k, ScreenVertex out[3], int& count) {
   const ScreenVertex* v = list.vertices.data() + call.firstVertex;
@@ -115,34 +107,56 @@ bool primitiveAt(const CanvasCalls& list, const CanvasCall& call, int32_t k, Scr
   return true;
 }
 
-uint64_t hashBytes(uint64_t hash, const void* bytes, size_t size) {
-  const unsigned char* b = static_cast<const unsigned char*>(bytes);
-  for (size_t i = 0; i < size; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+// Word by word: a frame hashes every vertex it draws.
+uint64_t hashWords(uint64_t hash, const uint32_t* words, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    hash = (hash ^ words[i]) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 29;
+  }
   return hash;
 }
 
-void itemsOf(const CanvasCalls& list, std::vector<Item>& items) {
+uint64_t hashVertices(const ScreenVertex* v, int count) {
+  static_assert(sizeof(ScreenVertex) == 5 * sizeof(uint32_t), "a vertex is five words");
+  uint32_t words[15];
+  std::memcpy(words, v, sizeof(ScreenVertex) * static_cast<size_t>(count));
+  return hashWords(static_cast<uint64_t>(count), words, 5 * static_cast<size_t>(count));
+}
+
+uint64_t hashLabel(const CanvasCall& call) {
+  uint64_t hash = 0x51ED270B27C7E4A5ull;
+  for (wchar_t c : call.text) {
+    const uint32_t word = static_cast<uint32_t>(c);
+    hash = hashWords(hash, &word, 1);
+  }
+  const uint32_t words[6] = {static_cast<uint32_t>(call.rect.left), static_cast<uint32_t>(call.rect.top),
+                             static_cast<uint32_t>(call.rect.right), static_cast<uint32_t>(call.rect.bottom),
+                             call.color, call.smallFont ? 1u : 2u};
+  return hashWords(hash, words, 6);
+}
+
+// What the calls draw, one item each, sorted by hash.
+void makeItems(CanvasCalls& list) {
+  std::vector<CanvasItem>& items = list.items;
   items.clear();
   for (size_t c = 0; c < list.calls.size(); ++c) {
     const CanvasCall& call = list.calls[c];
     const int32_t index = static_cast<int32_t>(c);
     if (call.isLabel) {
-      uint64_t hash = hashBytes(14695981039346656037ull, call.text.data(), call.text.size() * sizeof(wchar_t));
-      hash = hashBytes(hash, &call.rect, sizeof call.rect);
-      hash = hashBytes(hash, &call.color, sizeof call.color);
-      items.push_back(Item{hash ^ (call.smallFont ? 1u : 2u), index, -1});
+      items.push_back(CanvasItem{hashLabel(call), index, -1});
       continue;
     }
     ScreenVertex v[3];
     int count = 0;
     for (int32_t k = 0; k < call.primitiveCount && primitiveAt(list, call, k, v, count); ++k)
-      items.push_back(Item{hashBytes(14695981039346656037ull + count, v, sizeof(ScreenVertex) * count), index, k});
+      items.push_back(CanvasItem{hashVertices(v, count), index, k});
   }
+  std::sort(items.begin(), items.end(), [](const CanvasItem& x, const CanvasItem& y) { return x.hash < y.hash; });
 }
 
 bool sameLabel(const CanvasCall& a, const CanvasCall& b);
 
-bool sameItem(const CanvasCalls& a, const Item& x, const CanvasCalls& b, const Item& y) {
+bool sameCanvasItem(const CanvasCalls& a, const CanvasItem& x, const CanvasCalls& b, const CanvasItem& y) {
   const CanvasCall& cx = a.calls[static_cast<size_t>(x.call)];
   const CanvasCall& cy = b.calls[static_cast<size_t>(y.call)];
   if ((x.primitive < 0) != (y.primitive < 0)) return false;
@@ -154,7 +168,7 @@ bool sameItem(const CanvasCalls& a, const Item& x, const CanvasCalls& b, const I
   return nx == ny && std::memcmp(vx, vy, sizeof(ScreenVertex) * static_cast<size_t>(nx)) == 0;
 }
 
-void addItem(Extent& e, const CanvasCalls& list, const Item& item) {
+void addCanvasItem(Extent& e, const CanvasCalls& list, const CanvasItem& item) {
   const CanvasCall& call = list.calls[static_cast<size_t>(item.call)];
   if (item.primitive < 0) return addRect(e, call.rect);
   ScreenVertex v[3];
@@ -172,6 +186,7 @@ void present(void* target) {
   SoftwareCanvas& c = self(target);
   ++c.frames;
   const PixelTarget whole{c.pixels.bits, c.pixels.width, c.pixels.height, c.pixels.pitch};
+  makeItems(c.composing);
   const CanvasCalls& last = c.held[c.lastHeld];
   const bool lastFits = last.heldBy && last.width == whole.width && last.height == whole.height;
   c.changed = lastFits ? drawnDifference(last, c.composing, whole.width, whole.height)
@@ -274,14 +289,12 @@ PixelAreas wholeArea(int32_t width, int32_t height) {
 // calls: what only one of the two frames draws is where they can differ.
 PixelAreas drawnDifference(const CanvasCalls& a, const CanvasCalls& b, int32_t width, int32_t height) {
   if (a.clearColor != b.clearColor) return wholeArea(width, height);
-  std::vector<Item> ia, ib;
-  itemsOf(a, ia), itemsOf(b, ib);
-  const auto byHash = [](const Item& x, const Item& y) { return x.hash < y.hash; };
-  std::sort(ia.begin(), ia.end(), byHash), std::sort(ib.begin(), ib.end(), byHash);
+  const std::vector<CanvasItem>& ia = a.items;
+  const std::vector<CanvasItem>& ib = b.items;
   PixelAreas areas;
-  const auto add = [&](const CanvasCalls& list, const Item& item) {
+  const auto add = [&](const CanvasCalls& list, const CanvasItem& item) {
     Extent e;
-    addItem(e, list, item);
+    addCanvasItem(e, list, item);
     addArea(areas, boundsOf(e, width, height));
   };
   std::vector<bool> matched;
@@ -303,7 +316,7 @@ PixelAreas drawnDifference(const CanvasCalls& a, const CanvasCalls& b, int32_t w
     for (size_t x = i; x < endA; ++x) {
       bool found = false;
       for (size_t y = j; y < endB && !found; ++y)
-        if (!matched[y - j] && sameItem(a, ia[x], b, ib[y])) matched[y - j] = found = true;
+        if (!matched[y - j] && sameCanvasItem(a, ia[x], b, ib[y])) matched[y - j] = found = true;
       if (!found) add(a, ia[x]);
     }
     for (size_t y = j; y < endB; ++y)

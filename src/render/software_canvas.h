@@ -46,10 +46,19 @@ struct CanvasCall {
   uint32_t color = 0;
 };
 
+// One thing a frame draws: primitive `primitive` of a call (a triangle or a line segment), or
+// the call's label (-1), with a hash of what it draws.
+struct CanvasItem {
+  uint64_t hash;
+  int32_t call;
+  int32_t primitive;
+};
+
 struct CanvasCalls {
   uint32_t clearColor = 0;
   std::vector<CanvasCall> calls;
   std::vector<ScreenVertex> vertices;
+  std::vector<CanvasItem> items;  // everything the calls draw, by hash; made at present
   // The pixels that hold this frame (null: none); they are kept as drawn until the next
   // frame is drawn into them.
   const uint32_t* heldBy = nullptr;
@@ -68,9 +77,9 @@ struct PixelAreas {
 void addArea(PixelAreas& areas, PixelBounds bounds);
 PixelAreas wholeArea(int32_t width, int32_t height);
 
-// The pixels that drawing `b` where `a` was drawn can change (the whole target when they
-// differ in their clear colour or their calls' order and kinds, none when they are the
-// same), within a target of width x height.
+// The pixels that drawing `b` where `a` was drawn can change (the whole target when their
+// clear colours differ, none when they draw the same), within a target of width x height;
+// both lists' items made.
 PixelAreas drawnDifference(const CanvasCalls& a, const CanvasCalls& b, int32_t width, int32_t height);
 
 struct SoftwareCanvas {
