@@ -56,6 +56,38 @@ void SoftwareUsIntlFrame(benchmark::State& state) {
 }
 BENCHMARK(SoftwareUsIntlFrame)->Args({910, 310})->Args({1500, 500})->Unit(benchmark::kMicrosecond);
 
+// Typing on us_intl.kb as the window's renderer draws it: two pictures swapped, each frame
+// drawn only where it differs from the one its picture holds; a letter goes down, the next
+// frame it comes up.
+void SoftwareUsIntlTypingFrame(benchmark::State& state) {
+  std::unique_ptr<KeyboardLayout> layout = shippedUsIntl(state);
+  if (!layout) return;
+  ConfigStore store;
+  loadDefaultSettings(store);
+  InputState input;
+  std::vector<uint32_t> bits[2] = {std::vector<uint32_t>(910 * 310), std::vector<uint32_t>(910 * 310)};
+  SoftwareCanvas software;
+  software.rasterise = blotCoverage;
+  software.redrawOnlyChanges = true;
+  const Canvas canvas = softwareCanvas(software);
+  const LiveSettings settings = readLiveSettings(store);
+  const LayoutDrawing drawing = prepareLayoutDrawing(*layout);
+  int n = 0;
+  for (auto _ : state) {
+    const int32_t code = 'A' + (n / 2) % 26;
+    if (n % 2 == 0)
+      addPressedCode(input, code);
+    else
+      removePressedCode(input, code);
+    software.pixels = PixelTarget{bits[n % 2].data(), 910, 310, 910 * 4};
+    const FrameState frame = captureFrameState(drawing, heldNow(input), input, settings, {}, {false, 910, 310});
+    composeFrame(canvas, drawing, frame);
+    benchmark::DoNotOptimize(bits[n % 2].data());
+    ++n;
+  }
+}
+BENCHMARK(SoftwareUsIntlTypingFrame)->Unit(benchmark::kMicrosecond);
+
 // 102 faces of 40 x 40 in rows, as one triangle list.
 std::vector<ScreenVertex> keyFaces() {
   std::vector<ScreenVertex> v;

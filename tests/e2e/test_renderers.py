@@ -175,8 +175,16 @@ class DrawInSoftware(InputTestCase):
         for step, renderer in enumerate(["software", "direct3d", "software"]):
             with self.subTest(step=step, renderer=renderer):
                 self.choose_menu_item(window, IDM_DRAW_IN_SOFTWARE)
-                # The new renderer draws the picture at once, and then what is held.
                 self.expect_held(set(), [65, 13], timeout=5)
+                # Until the new renderer's first frame the old picture stays on the screen,
+                # and Direct3D under Wine may take seconds to start on a busy machine: the
+                # first press shows once it draws, the next ones at once.
+                try:
+                    self.wine.key_down("a")
+                    self.expect_held({65}, [65, 13], timeout=10)
+                finally:
+                    self.wine.key_up("a")
+                self.expect_held(set(), [65, 13])
                 self.wine.key_down("a")
                 self.expect_held({65}, [65, 13])
                 self.wine.key_up("a")
