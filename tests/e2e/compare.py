@@ -27,7 +27,8 @@ helpers). Prints one table of medians over the runs:
   messages the page drew meanwhile; CPU of Keyvista and, apart, of the wineserver while typing
   20 keys a second with and without the page; and the time from the XTEST key-down to the
   page's own record of having drawn the key, p50 / p95 / max, both taken on this machine's
-  wall clock.
+  wall clock; with --renderer software as well, this build draws in software, whose own
+  typing cost is small enough for the page's to show.
 
 Frames are counted as the bursts of X damage inside the program's window: one present
 under Wine (or one repaint of screenkey) is one burst.
@@ -511,6 +512,9 @@ def main():
     parser.add_argument("--no-screenkey", action="store_true")
     parser.add_argument("--pad", action="store_true", help="only the pad figures of this build")
     parser.add_argument("--browser-source", action="store_true", help="only the browser source's figures")
+    parser.add_argument("--renderer", choices=["software"],
+                        help="with --browser-source: this build drawing in software, whose own cost while typing "
+                             "is small enough to show the page's")
     args = parser.parse_args()
     if args.pad:
         return measure_pad(args)
@@ -706,7 +710,7 @@ SOURCE_ROWS = [
 
 
 def measure_browser_source(args):
-    target = Target("this build", os.path.join(harness.build_dir(), "Keyvista.exe"))
+    target = Target("this build", os.path.join(harness.build_dir(), "Keyvista.exe"), args.renderer)
     results = []
     wine = harness.session()
     try:
@@ -716,8 +720,9 @@ def measure_browser_source(args):
     finally:
         harness.shutdown()
     print()
-    print("Medians of %d runs, %s; idle %.0f s, typing %.0f s, %d presses" % (
-        args.runs, time.strftime("%Y-%m-%d"), args.idle, args.typing, args.presses))
+    print("Medians of %d runs, %s; idle %.0f s, typing %.0f s, %d presses%s" % (
+        args.runs, time.strftime("%Y-%m-%d"), args.idle, args.typing, args.presses,
+        ", renderer " + args.renderer if args.renderer else ""))
     print()
     print("| figure | this build |")
     print("|---|---|")
