@@ -1,16 +1,12 @@
 // The canvas that scales shapes and label rectangles to the monitor before the inner one draws.
 #include "render/dpi_canvas.h"
 
+#include "render/canvas_in_front.h"
 #include "render/display_scale.h"
 
 namespace {
 
 DpiCanvas& wrapperOf(void* target) { return *static_cast<DpiCanvas*>(target); }
-
-void beginFrame(void* target, uint32_t clearColor) {
-  const Canvas& inner = wrapperOf(target).inner;
-  inner.beginFrame(inner.target, clearColor);
-}
 
 void drawVertices(void* target, PrimitiveKind kind, const ScreenVertex* vertices, int vertexCount,
                   int primitiveCount) {
@@ -28,31 +24,11 @@ void drawLabel(void* target, const std::wstring& text, const LabelRect& rect, bo
   w.inner.drawLabel(w.inner.target, text, scaleLabelRect(rect, w.scale), smallFont, color);
 }
 
-void present(void* target) {
-  const Canvas& inner = wrapperOf(target).inner;
-  inner.present(inner.target);
-}
-
-void flushLabels(void* target) {
-  const Canvas& inner = wrapperOf(target).inner;
-  inner.flushLabels(inner.target);
-}
-
-void abandonFrame(void* target) {
-  const Canvas& inner = wrapperOf(target).inner;
-  inner.abandonFrame(inner.target);
-}
-
 }  // namespace
 
 Canvas dpiCanvas(DpiCanvas& wrapper) {
-  Canvas canvas;
-  canvas.target = &wrapper;
-  canvas.beginFrame = beginFrame;
+  Canvas canvas = canvasInFront(wrapper);
   canvas.drawVertices = drawVertices;
   canvas.drawLabel = drawLabel;
-  canvas.present = present;
-  canvas.flushLabels = wrapper.inner.flushLabels ? flushLabels : nullptr;
-  canvas.abandonFrame = wrapper.inner.abandonFrame ? abandonFrame : nullptr;
   return canvas;
 }

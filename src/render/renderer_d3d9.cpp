@@ -10,6 +10,7 @@
 #include "render/display_scale.h"
 #include "render/font_settings.h"
 #include "render/system_dlls.h"
+#include "render/window_size_win32.h"
 
 namespace {
 
@@ -24,31 +25,10 @@ void releaseAndClear(T*& object) {
   object = nullptr;
 }
 
-// The client size the window has, or has once restored when it is minimised now (a
-// shortcut set to "Run: Minimized" gives a 0 x 0 client area).
-SIZE backBufferSize(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  SIZE size{client.right - client.left, client.bottom - client.top};
-  if (size.cx > 0 && size.cy > 0) return size;
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  RECT frame{0, 0, 0, 0};
-  if (!GetWindowPlacement(window, &placement) ||
-      !AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                          static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE))))
-    return SIZE{0, 0};
-  const RECT& normal = placement.rcNormalPosition;
-  size.cx = (normal.right - normal.left) - (frame.right - frame.left);
-  size.cy = (normal.bottom - normal.top) - (frame.bottom - frame.top);
-  if (size.cx <= 0 || size.cy <= 0) return SIZE{0, 0};
-  return size;
-}
-
 D3DPRESENT_PARAMETERS presentParameters(HWND window) {
   D3DPRESENT_PARAMETERS params;
   std::memset(&params, 0, sizeof params);
-  SIZE size = backBufferSize(window);
+  SIZE size = restoredClientSize(window);
   params.BackBufferWidth = static_cast<UINT>(size.cx);
   params.BackBufferHeight = static_cast<UINT>(size.cy);
   params.BackBufferFormat = D3DFMT_UNKNOWN;

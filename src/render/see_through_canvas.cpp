@@ -2,6 +2,8 @@
 // equals it moves one step.
 #include "render/see_through_canvas.h"
 
+#include "render/canvas_in_front.h"
+
 namespace {
 
 SeeThroughCanvas& wrapperOf(void* target) { return *static_cast<SeeThroughCanvas*>(target); }
@@ -34,21 +36,6 @@ void drawLabel(void* target, const std::wstring& text, const LabelRect& rect, bo
   w.inner.drawLabel(w.inner.target, text, rect, smallFont, colorOffKey(color, w.key));
 }
 
-void present(void* target) {
-  const Canvas& inner = wrapperOf(target).inner;
-  inner.present(inner.target);
-}
-
-void flushLabels(void* target) {
-  const Canvas& inner = wrapperOf(target).inner;
-  inner.flushLabels(inner.target);
-}
-
-void abandonFrame(void* target) {
-  const Canvas& inner = wrapperOf(target).inner;
-  inner.abandonFrame(inner.target);
-}
-
 }  // namespace
 
 uint32_t colorOffKey(uint32_t color, uint32_t key) {
@@ -58,13 +45,9 @@ uint32_t colorOffKey(uint32_t color, uint32_t key) {
 }
 
 Canvas seeThroughCanvas(SeeThroughCanvas& wrapper) {
-  Canvas canvas;
-  canvas.target = &wrapper;
+  Canvas canvas = canvasInFront(wrapper);
   canvas.beginFrame = beginFrame;
   canvas.drawVertices = drawVertices;
   canvas.drawLabel = drawLabel;
-  canvas.present = present;
-  canvas.flushLabels = wrapper.inner.flushLabels ? flushLabels : nullptr;
-  canvas.abandonFrame = wrapper.inner.abandonFrame ? abandonFrame : nullptr;
   return canvas;
 }

@@ -4,29 +4,15 @@
 
 #include "render/display_dpi.h"
 #include "render/display_scale.h"
+#include "render/window_size_win32.h"
 
 namespace {
 
-// The client size the window has, or has once restored when it is minimised now: what a
-// Direct3D back buffer made now would measure.
+// The size a Direct3D back buffer made now would have; a picture of one pixel rather than
+// none where that is unknown, so the window still shows something once restored.
 SIZE drawingSize(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  SIZE size{client.right - client.left, client.bottom - client.top};
-  if (size.cx > 0 && size.cy > 0) return size;
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  RECT frame{0, 0, 0, 0};
-  if (!GetWindowPlacement(window, &placement) ||
-      !AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                          static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE))))
-    return SIZE{1, 1};
-  const RECT& normal = placement.rcNormalPosition;
-  size.cx = (normal.right - normal.left) - (frame.right - frame.left);
-  size.cy = (normal.bottom - normal.top) - (frame.bottom - frame.top);
-  // A picture of one pixel rather than none: the window still shows something once restored.
-  if (size.cx <= 0 || size.cy <= 0) return SIZE{1, 1};
-  return size;
+  const SIZE size = restoredClientSize(window);
+  return size.cx > 0 && size.cy > 0 ? size : SIZE{1, 1};
 }
 
 void releasePicture(SoftwarePicture& picture) {

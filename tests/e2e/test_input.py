@@ -123,11 +123,15 @@ class InputTestCase(KeyvistaTestCase):
         (ox, oy), (cw, ch) = self.window["client_origin"], self.window["client_size"]
         self.wine.move(ox + cw - 5, oy + ch - 5)
 
-    def start_sink(self, rect):
-        """kvsink, another program that logs the keys and buttons it gets; returns (window, lines())."""
+    def start_sink(self, rect, color=None):
+        """kvsink, another program that logs the keys and buttons it gets, in one colour (r, g, b)
+        when given; returns (window, lines())."""
         inst = self.install(exe="kvsink.exe")
         log = inst.file("input.log")
-        program = inst.start("kvsink.exe", [win_path(log), "--rect", ",".join(map(str, rect))])
+        args = [win_path(log), "--rect", ",".join(map(str, rect))]
+        if color:
+            args += ["--color", "%02X%02X%02X" % color]
+        program = inst.start("kvsink.exe", args)
         self.addCleanup(program.kill)
         sink = self.wine.wait_window("KvSinkClass", "kvsink")
 

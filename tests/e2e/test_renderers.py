@@ -312,20 +312,7 @@ class SeeThroughBackground(InputTestCase):
 
     def start_behind(self):
         """kvsink in one colour under where Keyvista will be; returns (window, log lines())."""
-        inst = self.install(exe="kvsink.exe")
-        log = inst.file("input.log")
-        program = inst.start("kvsink.exe", [harness.win_path(log), "--rect", "60,60,420,320",
-                                            "--color", "%02X%02X%02X" % BEHIND])
-        self.addCleanup(program.kill)
-        sink = self.wine.wait_window("KvSinkClass", "kvsink")
-
-        def lines():
-            if not os.path.exists(log):
-                return []
-            with open(log) as f:
-                return f.read().splitlines()
-        wait_until(lambda: "ready %d" % sink["hwnd"] in lines(), 5, message="kvsink never got ready")
-        return sink, lines
+        return self.start_sink((60, 60, 420, 320), BEHIND)
 
     def check_clicks(self, window, lines):
         """A right click on a key opens Keyvista's menu and reaches nothing behind; a click on
